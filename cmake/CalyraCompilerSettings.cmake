@@ -1,0 +1,25 @@
+# Compiler settings shared by every target of the project: warnings, ccache and sanitizers.
+
+find_program(CALYRA_CCACHE ccache)
+if(CALYRA_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER "${CALYRA_CCACHE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${CALYRA_CCACHE}")
+endif()
+
+# Warnings for the project's own code; third-party code is compiled without them.
+add_library(calyra_warnings INTERFACE)
+target_compile_options(calyra_warnings INTERFACE
+    -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual -Wnull-dereference)
+
+if(CALYRA_SANITIZE STREQUAL "address")
+    set(_calyra_san_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+elseif(CALYRA_SANITIZE STREQUAL "thread")
+    set(_calyra_san_flags -fsanitize=thread -fno-omit-frame-pointer)
+elseif(NOT CALYRA_SANITIZE STREQUAL "")
+    message(FATAL_ERROR "CALYRA_SANITIZE must be empty, 'address' or 'thread', not '${CALYRA_SANITIZE}'")
+endif()
+
+if(_calyra_san_flags)
+    add_compile_options(${_calyra_san_flags})
+    add_link_options(${_calyra_san_flags})
+endif()

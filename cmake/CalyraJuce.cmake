@@ -1,0 +1,50 @@
+# The JUCE modules, compiled once into one static library that the application, the tools
+# and the tests share. Debian ships JUCE 7.0.5 (juce-modules-source); it builds against the
+# system's zlib, libpng and libjpeg instead of the copies upstream embeds.
+
+find_package(JUCE 7.0.5 CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CALYRA_JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg zlib freetype2 fontconfig)
+
+add_library(calyra_juce STATIC)
+
+target_link_libraries(calyra_juce
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+        juce::juce_opengl
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_lto_flags
+        PkgConfig::CALYRA_JUCE_SYSTEM_LIBS
+        Threads::Threads
+        ${CMAKE_DL_LIBS})
+
+# The definitions and include paths of the modules (their own and these) reach every
+# consumer through the interface, so each translation unit sees the same configuration.
+target_compile_definitions(calyra_juce
+    PRIVATE
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_USE_XRANDR=1
+        JUCE_USE_XINERAMA=1
+        JUCE_APPLICATION_NAME_STRING="Calyra"
+        JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}"
+    INTERFACE
+        $<TARGET_PROPERTY:calyra_juce,COMPILE_DEFINITIONS>)
+
+target_include_directories(calyra_juce INTERFACE $<TARGET_PROPERTY:calyra_juce,INCLUDE_DIRECTORIES>)
+
+set_target_properties(calyra_juce PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Starts the application on the current display, waits for its main window, checks that it stays
+# up and that a second launch quits at once, then closes it. Needs a display (xvfb-run -a).
+set -u
+
+app="$1"
+home=$(mktemp -d)
+export HOME="$home"
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no display: run the tests under xvfb-run -a" >&2
+    exit 1
+fi
+
+"$app" &
+pid=$!
+
+window_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"Calyra"'; }
+
+for _ in $(seq 1 200); do
+    window_shown && break
+    kill -0 "$pid" 2>/dev/null || { echo "the application exited before showing its window" >&2; exit 1; }
+    sleep 0.1
+done
+window_shown || { echo "no window named Calyra appeared" >&2; exit 1; }
+
+# A second instance must quit on its own while the first keeps running.
+timeout 20 "$app"
+second=$?
+[ "$second" -eq 0 ] || { echo "the second instance did not quit by itself (status $second)" >&2; exit 1; }
+
+sleep 1
+kill -0 "$pid" 2>/dev/null || { echo "the first instance did not stay up" >&2; exit 1; }
+window_shown || { echo "the main window went away" >&2; exit 1; }
+echo "window shown, single instance enforced"
