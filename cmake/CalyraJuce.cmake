@@ -41,7 +41,8 @@ target_compile_definitions(calyra_juce
     INTERFACE
         $<TARGET_PROPERTY:calyra_juce,COMPILE_DEFINITIONS>)
 
-target_include_directories(calyra_juce INTERFACE $<TARGET_PROPERTY:calyra_juce,INCLUDE_DIRECTORIES>)
+# SYSTEM: warnings inside JUCE's own headers are not ours to fix.
+target_include_directories(calyra_juce SYSTEM INTERFACE $<TARGET_PROPERTY:calyra_juce,INCLUDE_DIRECTORIES>)
 
 set_target_properties(calyra_juce PROPERTIES
     POSITION_INDEPENDENT_CODE TRUE
