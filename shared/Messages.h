@@ -6,6 +6,7 @@
 #include "Encoding.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -30,6 +31,11 @@ std::unique_ptr<T> MakeMessage (Args&&... args)
     void* memory = ::operator new (sizeof (T));
     std::memset (memory, 0, sizeof (T));
 
+    // Keep the zeros: the compiler takes stores made before a constructor runs as dead (GCC's
+    // lifetime DSE) and would drop the memset of a structure that has a constructor, leaving its
+    // padding as whatever the allocator returned.
+    asm volatile ("" : : "r" (memory) : "memory");
+
     try
     {
         return std::unique_ptr<T> (new (memory) T (std::forward<Args> (args)...));
@@ -39,6 +45,19 @@ std::unique_ptr<T> MakeMessage (Args&&... args)
         ::operator delete (memory);
         throw;
     }
+}
+
+/** True for a message structure whose memory image may be stored and copied as it stands (reply
+    rows and notifications carry images): trivially copyable, standard layout, and starting with
+    its uint16 message id.
+*/
+template <typename T>
+constexpr bool IsMessageImage()
+{
+    if constexpr (std::is_trivially_copyable_v<T> && std::is_standard_layout_v<T>)
+        return std::is_same_v<decltype (T::message_id), std::uint16_t> && offsetof (T, message_id) == 0;
+    else
+        return false;
 }
 
 /** A record with no members: encodes as B9 00. */
@@ -52,7 +71,9 @@ namespace msg
     /** Body of every plain GET request: which reply is wanted, from which model. */
     struct Request
     {
-        std::uint16_t message_id = 0;
+        static constexpr std::uint16_t id = 0;
+
+        std::uint16_t message_id = id;
         std::uint16_t reply_id = 0;
         std::uint8_t host = 0;
 
@@ -129,6 +150,9 @@ namespace msg
         static constexpr auto Members() { return std::make_tuple (&AckEx::first, &AckEx::second); }
     };
 } // namespace msg
+
+static_assert (IsMessageImage<msg::Request>() && IsMessageImage<msg::Restart>() && IsMessageImage<msg::BoardIdentity>()
+               && IsMessageImage<msg::Nak>() && IsMessageImage<msg::Ack>() && IsMessageImage<msg::AckEx>());
 
 /** One speaker found on USB: the element of the list that notification 2 carries. */
 struct connected_device

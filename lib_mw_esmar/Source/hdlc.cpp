@@ -3,6 +3,7 @@
 #include "common.h"
 #include "log_record.h"
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -191,4 +192,96 @@ int check_crc (const std::uint8_t* data, std::size_t length)
     MW_LOG_RECORD (hdlcSourceFile, "check_crc",
                    "crc: " + std::to_string (computed) + ", read_crc: " + std::to_string (received), 0);
     return RESULTLIST_ERROR_CRC;
+}
+
+//==============================================================================
+namespace
+{
+/** Whether a candidate frame unstuffs and carries its check sequence, without logging. */
+bool frame_is_intact (const std::uint8_t* frame, int length)
+{
+    std::vector<std::uint8_t> unstuffed (static_cast<std::size_t> (length));
+    int unstuffedLength = length;
+
+    if (hdlc_unstuff (unstuffed.data(), frame, unstuffedLength) != 0 || unstuffedLength < 3)
+        return false;
+
+    const auto size = static_cast<std::size_t> (unstuffedLength);
+    const auto received = static_cast<std::uint16_t> (unstuffed[size - 2] | (unstuffed[size - 1] << 8));
+    return crc16_x25 (unstuffed.data(), size - 2) == received;
+}
+} // namespace
+
+int split_frames (int& device, std::string& serial_number, std::uint8_t* buffer, int& fill, const frame_sink& startParser)
+{
+    if (fill <= 4 || fill > static_cast<int> (hdlc_max_frame))
+        return 1;
+
+    bool insideFrame = false;
+    int opening = 0;
+
+    for (int i = 0; i < fill; ++i)
+    {
+        if (buffer[i] != hdlc_flag)
+            continue;
+
+        if (! insideFrame || i == opening + 1)
+        {
+            // An opening flag; or, right after one, the closing flag of a frame whose start was
+            // missed, which is the opening flag of the next frame in truth.
+            opening = i;
+            insideFrame = true;
+            continue;
+        }
+
+        const bool intact = frame_is_intact (buffer + opening, i + 1 - opening);
+
+        if (startParser)
+            startParser (device, serial_number, std::vector<std::uint8_t> (buffer + opening, buffer + i + 1));
+
+        // What lay between a lost frame's closing flag and the next opening flag is no frame: the
+        // flag that ended it may open the next one, so the stream finds its phase again.
+        if (intact)
+            insideFrame = false;
+        else
+            opening = i;
+    }
+
+    if (insideFrame)
+    {
+        const int kept = fill - opening;
+
+        if (opening > 0)
+            std::memmove (buffer, buffer + opening, static_cast<std::size_t> (kept));
+
+        fill = kept;
+    }
+    else
+    {
+        fill = 0;
+    }
+
+    return 0;
+}
+
+int drop_unfinished_frame (std::uint8_t* buffer, int& fill)
+{
+    int last = fill - 1;
+
+    while (last > 0 && buffer[last] != hdlc_flag)
+        --last;
+
+    const int before = fill;
+
+    if (last > 0)
+    {
+        fill -= last;
+        std::memmove (buffer, buffer + last, static_cast<std::size_t> (fill));
+    }
+    else
+    {
+        fill = 0;
+    }
+
+    return before - fill;
 }

@@ -7,6 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 inline constexpr std::uint8_t hdlc_flag = 0x7E;
 inline constexpr std::uint8_t hdlc_escape = 0x7D;
@@ -42,3 +45,23 @@ int hdlc_unstuff (std::uint8_t* output, const std::uint8_t* frame, int& length);
     HDLC") for a frame too short to hold a check sequence; a failure queues one log record.
 */
 int check_crc (const std::uint8_t* data, std::size_t length);
+
+/** Where split_frames hands each complete frame (flags included, still escaped): the receive
+    thread queues it for the device's parser, tests collect it.
+*/
+using frame_sink = std::function<void (int device, const std::string& serial_number, std::vector<std::uint8_t> frame)>;
+
+/** Cuts the first fill bytes of a device's receive buffer into frames and hands each complete one
+    to startParser; only the unfinished frame stays, moved to the start, and fill becomes its
+    length (0 when none). Bytes outside a frame are dropped. A stream entered mid-frame finds its
+    phase again: a flag that follows an opening flag directly opens the frame anew, and the closing
+    flag of a candidate that fails its check sequence (handed on all the same, so the parser reports
+    it) also opens the next one. Frames that pass split exactly as their flags say. Returns 1
+    (nothing touched) when fill is 4 or less or above 0x40000, else 0.
+*/
+int split_frames (int& device, std::string& serial_number, std::uint8_t* buffer, int& fill, const frame_sink& startParser);
+
+/** For a receive buffer that filled up without a closing flag: keeps the bytes from the last
+    flag after the first byte (or none). Returns the number of bytes dropped.
+*/
+int drop_unfinished_frame (std::uint8_t* buffer, int& fill);

@@ -2,6 +2,7 @@
 // a DSP asset of 8,193 floats (about 41 KB): header + body encoded and framed, and the frame
 // unstuffed, checked and decoded.
 
+#include "CadrinMessages.h"
 #include "Encoding.h"
 #include "MessageHeader.h"
 #include "common.h"
@@ -17,28 +18,13 @@ namespace
 {
 using namespace corvane::shared;
 
-// The layout of the speakers' DSP asset message: one record of an index, a passed-through
-// word and 8,193 floats.
-struct AssetRecord
-{
-    std::uint8_t index = 1;
-    std::uint32_t value32 = 0xFFFFFFFF;
-    std::array<float, 8193> values {};
-
-    static constexpr auto Members() { return std::make_tuple (&AssetRecord::index, &AssetRecord::value32, &AssetRecord::values); }
-};
-
-struct AssetMessage
-{
-    std::uint16_t message_id = 0x010C;
-    AssetRecord asset;
-
-    static constexpr auto Members() { return std::make_tuple (&AssetMessage::asset); }
-};
+using AssetMessage = Cadrin::msg::audio::DspAsset;
 
 std::unique_ptr<AssetMessage> MakeAsset()
 {
-    auto message = std::make_unique<AssetMessage>();
+    auto message = MakeMessage<AssetMessage>();
+    message->asset.index = 1;
+    message->asset.value32 = 0xFFFFFFFF;
 
     for (std::size_t i = 0; i < message->asset.values.size(); ++i)
         message->asset.values[i] = std::sin (static_cast<float> (i) * 0.01f) * 12.0f;  // bytes 0x7E/0x7D occur
@@ -89,7 +75,7 @@ void UnframeAndDecode (benchmark::State& state)
     add_hdlc_layer (buffer.data(), frame.data(), static_cast<int> (encoded), frameLength, frame.size());
 
     std::vector<std::uint8_t> unstuffed (static_cast<std::size_t> (frameLength));
-    auto decoded = std::make_unique<AssetMessage>();
+    auto decoded = MakeMessage<AssetMessage>();
 
     for (auto _ : state)
     {

@@ -1,0 +1,106 @@
+// Feeds arbitrary byte streams, as a device's port would deliver them in reads of any size,
+// through the splitter and the frame parser of every routed model. Any input must be dropped or
+// routed, never crash, read out of bounds or leak.
+
+#include "common.h"
+#include "hdlc.h"
+#include "threads.h"
+
+#include <cstddef>
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int deviceCodes[] = { 137, 138, 139, 182, 183, 187, 191, 199, 129, 125 };
+
+bool start_once()
+{
+    static const bool started = [] {
+        mw_timing fast;
+        fast.poll_period_ms = 1;
+        set_mw_timing (fast);
+
+        mw_services services;
+        services.scan_devices = false;
+        set_mw_services (services);
+
+        std::vector<int> codes (std::begin (deviceCodes), std::end (deviceCodes));
+
+        if (init_mw (nullptr, nullptr, codes) != RESULTLIST_OK)
+            return false;
+
+        for (const int code : deviceCodes)
+        {
+            const std::string sql = "INSERT INTO devices (device,serial_number,path,checked) VALUES (" + std::to_string (code) + ",'FUZZ"
+                                    + std::to_string (code) + "','fuzz',1);";
+            sqlite3_exec (get_database(), sql.c_str(), nullptr, nullptr, nullptr);
+        }
+
+        return true;
+    }();
+
+    return started;
+}
+
+void clear_replies()
+{
+    for (const auto& [key, name] : get_command_names)
+        sqlite3_exec (get_database(), ("DELETE FROM " + name + ";").c_str(), nullptr, nullptr, nullptr);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (! start_once() || size < 2)
+        return 0;
+
+    static int runs = 0;
+
+    if (++runs % 256 == 0)
+        clear_replies();
+
+    int device = deviceCodes[data[0] % std::size (deviceCodes)];
+    std::string serial = "FUZZ" + std::to_string (device);
+    const std::size_t chunk = 1 + (data[1] & 0x7F);   // the size of each read
+
+    // Half the inputs are framed with a valid check sequence first, so their headers and bodies
+    // reach the routing and the message readers.
+    std::vector<std::uint8_t> framed;
+
+    if ((data[1] & 0x80) != 0 && size - 2 <= (hdlc_max_frame - 6) / 2)
+    {
+        framed.resize (hdlc_max_frame_size (size - 2));
+        int frameLength = 0;
+
+        if (add_hdlc_layer (data + 2, framed.data(), static_cast<int> (size - 2), frameLength, framed.size()) != 0)
+            __builtin_trap();
+
+        framed.resize (static_cast<std::size_t> (frameLength));
+        framed.insert (framed.begin(), data, data + 2);
+        data = framed.data();
+        size = framed.size();
+    }
+
+    std::vector<std::uint8_t> buffer (hdlc_max_frame, 0);
+    int fill = 0;
+    const frame_sink parse = [] (int d, const std::string& s, std::vector<std::uint8_t> frame) { parse_frame (d, s, frame); };
+
+    for (std::size_t offset = 2; offset < size; offset += chunk)
+    {
+        const auto take = std::min ({ chunk, size - offset, buffer.size() - static_cast<std::size_t> (fill) });
+        std::copy (data + offset, data + offset + take, buffer.begin() + fill);
+        fill += static_cast<int> (take);
+        split_frames (device, serial, buffer.data(), fill, parse);
+
+        if (fill < 0 || fill > static_cast<int> (buffer.size()))
+            __builtin_trap();
+
+        if (fill == static_cast<int> (buffer.size()))
+            drop_unfinished_frame (buffer.data(), fill);
+    }
+
+    return 0;
+}
