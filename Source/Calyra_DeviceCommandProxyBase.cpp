@@ -58,10 +58,24 @@ juce::String ResultText (int result)
     return juce::String (result_name (result));
 }
 
+// The descriptors' own order ranks serial numbers by their leading number only, so "12A" and
+// "12B" of one code would be one speaker to a diff. Tracking sorts and diffs with that order
+// refined by the serial text, which keeps every list sorted by the descriptors' order as well.
+bool TrackingOrder (const DeviceInfo& a, const DeviceInfo& b) noexcept
+{
+    if (a < b)
+        return true;
+
+    if (b < a)
+        return false;
+
+    return a.serialNumber < b.serialNumber;
+}
+
 std::vector<DeviceInfo> Minus (const std::vector<DeviceInfo>& from, const std::vector<DeviceInfo>& without)
 {
     std::vector<DeviceInfo> result;
-    std::set_difference (from.begin(), from.end(), without.begin(), without.end(), std::back_inserter (result));
+    std::set_difference (from.begin(), from.end(), without.begin(), without.end(), std::back_inserter (result), TrackingOrder);
     return result;
 }
 
@@ -139,7 +153,9 @@ bool DeviceCommandProxyBase::CommandQueue::TryPop (Command& result)
 
     result.command = std::move (next->command.command);
     result.triesLeft = next->command.triesLeft;
+    result.onDiscarded = std::move (next->command.onDiscarded);
     next->command.command = nullptr;
+    next->command.onDiscarded = nullptr;
 
     delete head;
     head = next;
@@ -313,16 +329,32 @@ void DeviceCommandProxyBase::CancelPendingCommands()
     Command discarded;
     int highPriorityCount = 0, blockingCount = 0, backgroundCount = 0;
 
+    const auto tellDiscarded = [&discarded]
+    {
+        if (discarded.onDiscarded != nullptr)
+            discarded.onDiscarded();
+    };
+
     while (highPriorityCommands.TryPop (discarded))
+    {
         ++highPriorityCount;
+        tellDiscarded();
+    }
 
     while (blockingCommands.TryPop (discarded))
+    {
         ++blockingCount;
+        tellDiscarded();
+    }
 
     while (backgroundCommands.TryPop (discarded))
+    {
         ++backgroundCount;
+        tellDiscarded();
+    }
 
     discarded.command = nullptr;
+    discarded.onDiscarded = nullptr;
 
     // Each discarded blocking job raised the total when it was queued; left there, the next
     // sequence would announce a wrong total and the next stop would report a failed sync.
@@ -632,25 +664,7 @@ void DeviceCommandProxyBase::OnLibNotification (lib_notification notification)
                 break;
             }
 
-            const auto devices = *static_cast<const std::vector<connected_device>*> (notification.data);
-            auto held = false;
-
-            {
-                const juce::ScopedLock pending (pendingDeviceListLock);
-
-                if (isTimerRunning (connectionDebounceTimerId))
-                {
-                    DDBG ("DeviceCommandProxyBase: Connected device event arrived during debounce time, waiting before "
-                          "triggering UpdateConnectedDevices");
-                    hasPendingDeviceList = true;
-                    pendingDeviceList = devices;
-                    held = true;
-                }
-            }
-
-            if (! held)
-                UpdateConnectedDevices (devices);
-
+            OnConnectedList (*static_cast<const std::vector<connected_device>*> (notification.data));
             break;
         }
 
@@ -802,7 +816,44 @@ bool DeviceCommandProxyBase::IsUpdating()
 }
 
 //==============================================================================
+std::uint64_t DeviceCommandProxyBase::NextListSequence()
+{
+    const juce::ScopedLock pending (pendingDeviceListLock);
+    return ++lastListSequence;
+}
+
+void DeviceCommandProxyBase::OnConnectedList (const std::vector<connected_device>& devices)
+{
+    std::uint64_t listSequence = 0;
+
+    {
+        const juce::ScopedLock pending (pendingDeviceListLock);
+        listSequence = ++lastListSequence;
+
+        if (isTimerRunning (connectionDebounceTimerId))
+        {
+            DDBG ("DeviceCommandProxyBase: Connected device event arrived during debounce time, waiting before "
+                  "triggering UpdateConnectedDevices");
+            hasPendingDeviceList = true;
+            pendingDeviceList = devices;
+            pendingListSequence = listSequence;
+            return;
+        }
+
+        // This list is newer than anything still held: the held one must not be applied after it.
+        hasPendingDeviceList = false;
+        pendingDeviceList.clear();
+    }
+
+    UpdateConnectedDevices (devices, listSequence);
+}
+
 void DeviceCommandProxyBase::UpdateConnectedDevices (std::vector<connected_device> devices)
+{
+    UpdateConnectedDevices (devices, NextListSequence());
+}
+
+void DeviceCommandProxyBase::UpdateConnectedDevices (const std::vector<connected_device>& devices, std::uint64_t listSequence)
 {
     DDBG ("DEBUG: Current connected list");
 
@@ -815,27 +866,41 @@ void DeviceCommandProxyBase::UpdateConnectedDevices (std::vector<connected_devic
     for (const auto& device : devices)
         current.emplace_back (device.device, device.serial_number);
 
-    std::sort (current.begin(), current.end());
+    std::sort (current.begin(), current.end(), TrackingOrder);
 
     std::vector<DeviceInfo> added, vanished, removed;
 
     {
-        const juce::ScopedLock last (lastDeviceListLock);
-        added = Minus (current, lastDeviceList);
-        vanished = Minus (lastDeviceList, current);
-        lastDeviceList = current;
-    }
+        const juce::ScopedLock diff (connectionDiffLock);
 
-    {
-        const juce::ScopedLock connected (connectedDevicesLock);
-        removed = Minus (connectedDevices, current);
-    }
+        if (listSequence < appliedListSequence)
+        {
+            DDBG ("DeviceCommandProxyBase: Dropping a held connected list, a newer one has been processed");
+            return;
+        }
 
-    if (! vanished.empty())
-    {
-        DDBG ("Device disconnection received: starting " + juce::String (timing.connectionDebounceMs)
-              + "ms debounce time to ignore flapping connection events");
-        startTimer (connectionDebounceTimerId, timing.connectionDebounceMs);
+        appliedListSequence = listSequence;
+
+        {
+            const juce::ScopedLock last (lastDeviceListLock);
+            added = Minus (current, lastDeviceList);
+            vanished = Minus (lastDeviceList, current);
+            lastDeviceList = current;
+        }
+
+        {
+            const juce::ScopedLock connected (connectedDevicesLock);
+            removed = Minus (connectedDevices, current);
+        }
+
+        if (! vanished.empty())
+        {
+            DDBG ("Device disconnection received: starting " + juce::String (timing.connectionDebounceMs)
+                  + "ms debounce time to ignore flapping connection events");
+
+            const juce::ScopedLock pending (pendingDeviceListLock);
+            startTimer (connectionDebounceTimerId, timing.connectionDebounceMs);
+        }
     }
 
     if (! added.empty())
@@ -843,6 +908,19 @@ void DeviceCommandProxyBase::UpdateConnectedDevices (std::vector<connected_devic
 
     if (! removed.empty())
         DisconnectDevices (removed);
+}
+
+void DeviceCommandProxyBase::ForgetDevice (const DeviceInfo& device)
+{
+    // Without this the speaker would stay in the last list, unread, until it is unplugged.
+    const juce::ScopedLock last (lastDeviceListLock);
+    const auto found = std::find (lastDeviceList.begin(), lastDeviceList.end(), device);
+
+    if (found != lastDeviceList.end())
+    {
+        lastDeviceList.erase (found);
+        DDBG ("DeviceCommandProxyBase: " + device.ToString() + " left the last connected list, the next list tries it again");
+    }
 }
 
 void DeviceCommandProxyBase::TryConnect (const std::vector<DeviceInfo>& devices)
@@ -873,6 +951,7 @@ void DeviceCommandProxyBase::GetAsyncFirmwareVersion (DeviceInfo device, std::fu
 
     Command command;
     command.triesLeft = 0;
+    command.onDiscarded = [this, device] { ForgetDevice (device); };
     command.command = [this, device, successTask]
     {
         const auto version = GetFirmwareVersion (device);
@@ -880,6 +959,7 @@ void DeviceCommandProxyBase::GetAsyncFirmwareVersion (DeviceInfo device, std::fu
         if (! version.valid)
         {
             DDBG ("GetAsyncFirmwareVersion Failed, skipping SuccessTask");
+            ForgetDevice (device);
             return false;
         }
 
@@ -902,13 +982,26 @@ void DeviceCommandProxyBase::OnFirmwareVersionFound (const DeviceInfo& device, c
     DDBG ("DeviceCommandProxyBase: Found Fw version for " + found.ToString());
 
     {
+        const juce::ScopedLock diff (connectionDiffLock);
+
+        {
+            // A read that ends after the unplug's diff must not bring the speaker back.
+            const juce::ScopedLock last (lastDeviceListLock);
+
+            if (std::find (lastDeviceList.begin(), lastDeviceList.end(), found) == lastDeviceList.end())
+            {
+                DDBG ("DeviceCommandProxyBase: " + found.ToString() + " is no longer connected, not reported");
+                return;
+            }
+        }
+
         const juce::ScopedLock connected (connectedDevicesLock);
 
         if (std::find (connectedDevices.begin(), connectedDevices.end(), found) != connectedDevices.end())
             return;
 
         connectedDevices.push_back (found);
-        std::sort (connectedDevices.begin(), connectedDevices.end());
+        std::sort (connectedDevices.begin(), connectedDevices.end(), TrackingOrder);
         connectedDevices.erase (std::unique (connectedDevices.begin(), connectedDevices.end()), connectedDevices.end());
     }
 
@@ -991,6 +1084,7 @@ void DeviceCommandProxyBase::timerCallback (int timerID)
 
         std::vector<connected_device> held;
         auto hadPending = false;
+        std::uint64_t listSequence = 0;
 
         {
             const juce::ScopedLock pending (pendingDeviceListLock);
@@ -998,12 +1092,13 @@ void DeviceCommandProxyBase::timerCallback (int timerID)
             hadPending = hasPendingDeviceList;
             hasPendingDeviceList = false;
             held.swap (pendingDeviceList);
+            listSequence = pendingListSequence;
         }
 
         if (hadPending)
         {
             DDBG ("Triggering pending connected device list arrived during debounce time");
-            UpdateConnectedDevices (held);
+            UpdateConnectedDevices (held, listSequence);
         }
     }
 }

@@ -75,6 +75,9 @@ public:
     {
         std::function<bool()> command;
         std::int32_t triesLeft = 3;
+
+        /** Runs when the command is discarded unrun from a queue (CancelPendingCommands). */
+        std::function<void()> onDiscarded;
     };
 
     /** An unbounded queue of commands that any thread may push to without a lock, and that
@@ -208,6 +211,7 @@ public:
     /** Called by the dispatch thread each time it finds all three queues empty. */
     virtual void OnDispatchThreadIdle() {}
 
+    /** Processes a connected list now, as the newest one. */
     void UpdateConnectedDevices (std::vector<corvane::shared::connected_device> devices);
     void GetAsyncFirmwareVersion (DeviceInfo device, std::function<void (FWVersion)> successTask);
     void OnFirmwareVersionFound (const DeviceInfo& device, const FWVersion& version);
@@ -278,6 +282,11 @@ private:
     void PauseDispatchThread (int milliseconds);
     void RemoveDevices (const std::vector<DeviceInfo>& devices);
 
+    void OnConnectedList (const std::vector<corvane::shared::connected_device>& devices);
+    void UpdateConnectedDevices (const std::vector<corvane::shared::connected_device>& devices, std::uint64_t listSequence);
+    std::uint64_t NextListSequence();
+    void ForgetDevice (const DeviceInfo& device);
+
     //==============================================================================
     ProxyBaseListener* const listener;
     const MiddlewareLink middleware;
@@ -297,9 +306,19 @@ private:
     CommandQueue blockingCommands;
     CommandQueue backgroundCommands;
 
+    // One lock over the held list and the debounce timer: a list is held exactly while the
+    // timer runs, and the expiry takes what is held in the same step as it stops the timer.
     juce::CriticalSection pendingDeviceListLock;
     bool hasPendingDeviceList = false;
     std::vector<corvane::shared::connected_device> pendingDeviceList;
+    std::uint64_t pendingListSequence = 0;
+    std::uint64_t lastListSequence = 0;
+
+    // Serialises the diffs of the notification thread and the message thread, and the entry of
+    // a speaker whose version was found, so that an unplug's diff and a late version read do
+    // not cross. Taken before lastDeviceListLock or connectedDevicesLock, never inside them.
+    juce::CriticalSection connectionDiffLock;
+    std::uint64_t appliedListSequence = 0;
 
     std::atomic<std::int32_t> blockingTotal { 0 };
     std::atomic<std::int32_t> blockingDone { 0 };

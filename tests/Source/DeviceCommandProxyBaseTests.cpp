@@ -228,20 +228,22 @@ TEST_F (DeviceCommandProxyBaseTest, NewSpeakersAreReadOnTheDispatchThreadAndRepo
                                            "All cache entry are valid, executing success task",
                                            "DeviceCommandProxyBase: Found Fw version for device[ Rulvan, 812, 1.4.1 ]" }));
 
-    // The same list again changes nothing; a new speaker whose read fails is neither reported
-    // nor tried again while it stays in the list.
+    // The same list again changes nothing; a new speaker whose read fails is not reported, leaves
+    // the last list and is tried again by the next list.
     fake.boardIdentityResult = RESULTLIST_ERROR_NO_DATA_AVAILABLE;
     const std::vector<connected_device> two { { 191, "900" }, { 137, "812" } };
     fake.Notify (0, "", NOTIFICATION_GET_CONNECTED, &one);
     fake.Notify (0, "", NOTIFICATION_GET_CONNECTED, &two);
     ASSERT_TRUE (WaitFor ([&] { return listener.Has ("BlockingFailed"); }));
+    ASSERT_TRUE (WaitFor ([&] { return p.GetConnectedDevices().size() == 1u; }));
     fake.Notify (0, "", NOTIFICATION_GET_CONNECTED, &two);
+    ASSERT_TRUE (WaitFor ([&] { return listener.Count ("BlockingFailed") == 2; }));
     ASSERT_TRUE (calyra::testing::DrainMessages());
 
-    EXPECT_EQ (fake.boardIdentityCalls.load(), 2);
-    EXPECT_EQ (CountOf (Log(), "GetAsyncFirmwareVersion Failed, skipping SuccessTask"), 1);
+    EXPECT_EQ (fake.boardIdentityCalls.load(), 3);
+    EXPECT_EQ (CountOf (Log(), "GetAsyncFirmwareVersion Failed, skipping SuccessTask"), 2);
     EXPECT_EQ (listener.Count ("Connected device[ Rulvan, 812, 1.4.1 ]"), 1);
-    EXPECT_EQ (p.GetConnectedDevices().size(), 2u);
+    ASSERT_TRUE (WaitFor ([&] { return p.GetConnectedDevices().size() == 1u; }));
 
     // Unplugged: reported at once, with its version, and the debounce period starts.
     const std::vector<connected_device> none;

@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,6 +29,179 @@ namespace calyra::testing::proxy
 using Corvane::HW::DeviceCommandProxyBase;
 using Corvane::HW::DeviceInfo;
 using Corvane::HW::FWVersion;
+
+//==============================================================================
+/** One call of a family's get or set wrapper, as the fake saw it. */
+struct WrapperCall
+{
+    std::string family;     // "Cadrin", "Gavet" or "Dolvek": which copy was called
+    std::string function;   // the wrapper's name, e.g. "get_audio_mute_dim"
+    int device = 0;
+    std::string serial;
+    int messageId = 0;
+    int first = -1;         // asset index, mute, calibration command
+    int second = -1;        // dim, the calibration command's second byte
+    float firstFloat = 0.0f;   // a written settings record's input delay
+};
+
+/** The per-family get and set wrappers: every call recorded, results scripted per wrapper name
+    (0 once the script is used up), readings taken from the fields below.
+*/
+struct FakeSpeakers
+{
+    std::mutex lock;
+    std::vector<WrapperCall> calls;
+    std::map<std::string, std::deque<int>> results;
+    std::function<void (const WrapperCall&)> duringCall;   ///< runs inside every wrapper call
+
+    bool mute = true, dim = false;
+    std::uint8_t calibrationPoint = 2, calibrationState = 3;
+    std::map<int, std::uint32_t> assetValue32 { { 1, 11 }, { 3, 33 } };
+    corvane::shared::Cadrin::Settings cadrinSettings;
+    corvane::shared::Gavet::Settings gavetSettings;
+    corvane::shared::Dolvek::Settings dolvekSettings;
+
+    static FakeSpeakers* instance;
+
+    /** Results the next calls of the wrapper return, in order. */
+    void Script (const std::string& function, std::vector<int> scripted)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        auto& queue = results[function];
+        queue.insert (queue.end(), scripted.begin(), scripted.end());
+    }
+
+    std::vector<WrapperCall> Calls()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return calls;
+    }
+
+    std::vector<WrapperCall> CallsOf (const std::string& function)
+    {
+        std::vector<WrapperCall> found;
+
+        for (auto& call : Calls())
+            if (call.function == function)
+                found.push_back (call);
+
+        return found;
+    }
+
+    int Enter (WrapperCall call)
+    {
+        if (duringCall != nullptr)
+            duringCall (call);
+
+        const std::lock_guard<std::mutex> guard (lock);
+        calls.push_back (call);
+        auto& queue = results[call.function];
+
+        if (queue.empty())
+            return 0;
+
+        const auto result = queue.front();
+        queue.pop_front();
+        return result;
+    }
+
+    corvane::shared::Cadrin::Settings& SettingsOf (Corvane::HW::CadrinFamily)   { return cadrinSettings; }
+    corvane::shared::Gavet::Settings& SettingsOf (Corvane::HW::GavetFamily)     { return gavetSettings; }
+    corvane::shared::Dolvek::Settings& SettingsOf (Corvane::HW::DolvekFamily)   { return dolvekSettings; }
+
+    template <typename Family>
+    struct Wrappers
+    {
+        static WrapperCall Call (const char* function, int device, const std::string& serial, int id)
+        {
+            WrapperCall call;
+            call.family = Family::name;
+            call.function = function;
+            call.device = device;
+            call.serial = serial;
+            call.messageId = id;
+            return call;
+        }
+
+        static int GetAudioMuteDim (int d, std::string s, typename Family::AudioMuteDim* m)
+        {
+            auto& f = *instance;
+            const auto result = f.Enter (Call ("get_audio_mute_dim", d, s, m->message_id));
+            if (result == 0) { m->mute = f.mute; m->dim = f.dim; }
+            return result;
+        }
+
+        static int GetCalibrationState (int d, std::string s, typename Family::CalibrationState* m)
+        {
+            auto& f = *instance;
+            const auto result = f.Enter (Call ("get_calibration_state", d, s, m->message_id));
+            if (result == 0) { m->point = f.calibrationPoint; m->state = f.calibrationState; }
+            return result;
+        }
+
+        static int GetDspAssets (int d, std::string s, typename Family::DspAsset* m)
+        {
+            auto& f = *instance;
+            auto call = Call ("get_dsp_assets", d, s, m->message_id);
+            call.first = m->asset.index;
+            const auto result = f.Enter (call);
+
+            if (result == 0)
+            {
+                const auto found = f.assetValue32.find (m->asset.index);
+                m->asset.value32 = found != f.assetValue32.end() ? found->second : 0;
+                m->asset.values[0] = (float) m->asset.index;
+                m->asset.values[8192] = (float) m->asset.index * 10.0f;
+            }
+
+            return result;
+        }
+
+        static int GetGlobalSettings (int d, std::string s, typename Family::GlobalSettings* m)
+        {
+            auto& f = *instance;
+            const auto result = f.Enter (Call ("get_global_settings", d, s, m->message_id));
+            if (result == 0) m->settings = f.SettingsOf (Family());
+            return result;
+        }
+
+        static int SetIdentify (int d, std::string s, const typename Family::Identify* m)
+        {
+            return instance->Enter (Call ("set_identify", d, s, m->message_id));
+        }
+
+        static int SetAudioMuteDim (int d, std::string s, const typename Family::AudioMuteDim* m)
+        {
+            auto call = Call ("set_audio_mute_dim", d, s, m->message_id);
+            call.first = m->mute;
+            call.second = m->dim;
+            return instance->Enter (call);
+        }
+
+        static int SetCalibration (int d, std::string s, const typename Family::CalibrationCommand* m)
+        {
+            auto call = Call ("set_calibration", d, s, m->message_id);
+            call.first = (int) m->command;
+            call.second = m->second;
+            return instance->Enter (call);
+        }
+
+        static int SetGlobalSettings (int d, std::string s, const typename Family::GlobalSettings* m)
+        {
+            auto call = Call ("set_global_settings", d, s, m->message_id);
+            call.firstFloat = m->settings.input_delay_ms;
+            return instance->Enter (call);
+        }
+
+        static Corvane::HW::SpeakerMiddlewareLink<Family> Link()
+        {
+            return { GetAudioMuteDim, GetCalibrationState, GetDspAssets, GetGlobalSettings,
+                     SetIdentify, SetAudioMuteDim, SetCalibration, SetGlobalSettings };
+        }
+    };
+};
+
+inline FakeSpeakers* FakeSpeakers::instance = nullptr;
 
 //==============================================================================
 /** The middleware the tests talk to: results are set by the test, calls are counted. */
@@ -49,6 +224,7 @@ struct FakeMiddleware
     std::atomic<int> boardIdentityResult { 0 };
     std::atomic<int> boardMajor { 1 }, boardMinor { 4 }, boardPatch { 1 };
     std::atomic<int> boardIdentityCalls { 0 };
+    std::function<void()> duringBoardIdentity;   ///< runs inside every board-identity read
 
     // Firmware.
     std::atomic<int> firmwareResult { 0 };
@@ -118,6 +294,9 @@ struct FakeMiddleware
         auto& fake = *instance;
         ++fake.boardIdentityCalls;
 
+        if (fake.duringBoardIdentity != nullptr)
+            fake.duringBoardIdentity();
+
         if (fake.boardIdentityResult.load() != 0)
             return fake.boardIdentityResult.load();
 
@@ -156,7 +335,10 @@ struct FakeMiddleware
 
     static Corvane::HW::MiddlewareLink Link()
     {
-        return { Init, Exit, TestCommunication, GetBoardIdentity, FirmwareUpgrade, GetDfuConnected };
+        return { Init, Exit, TestCommunication, GetBoardIdentity, FirmwareUpgrade, GetDfuConnected,
+                 FakeSpeakers::Wrappers<Corvane::HW::CadrinFamily>::Link(),
+                 FakeSpeakers::Wrappers<Corvane::HW::GavetFamily>::Link(),
+                 FakeSpeakers::Wrappers<Corvane::HW::DolvekFamily>::Link() };
     }
 
     /** Delivers a notification as the middleware does: through the callback it was given. */
@@ -349,6 +531,7 @@ protected:
         logFile = Corvane::DDBGLogger::CurrentLogFile;
 
         FakeMiddleware::instance = &fake;
+        FakeSpeakers::instance = &speakers;
         link = FakeMiddleware::Link();
         Corvane::HW::SetMiddlewareLink (&link);
 
@@ -363,6 +546,7 @@ protected:
         proxy = nullptr;
         Corvane::HW::SetMiddlewareLink (nullptr);
         FakeMiddleware::instance = nullptr;
+        FakeSpeakers::instance = nullptr;
         Corvane::DDBGLogger::Logger::deleteInstance();
     }
 
@@ -394,6 +578,7 @@ protected:
     ScratchFolder scratch;
     juce::File logFile;
     FakeMiddleware fake;
+    FakeSpeakers speakers;
     Corvane::HW::MiddlewareLink link;
     DeviceCommandProxyBase::Timing timing;
     RecordingListener listener;

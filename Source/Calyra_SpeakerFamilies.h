@@ -1,0 +1,61 @@
+#pragma once
+
+// The three speaker families the application manages, as type bundles: one generic routine
+// (middleware link slot, request job, manager) serves all three through them.
+
+#include <DeviceMessages.h>
+
+#include <cstdint>
+
+namespace Corvane::HW
+{
+
+/** Device codes 137, 138 and 139. */
+struct CadrinFamily
+{
+    using Settings = corvane::shared::Cadrin::Settings;
+    using DspAssetRecord = corvane::shared::Cadrin::DspAsset;
+    using DspAsset = corvane::shared::Cadrin::msg::audio::DspAsset;
+    using CalibrationState = corvane::shared::Cadrin::msg::audio::CalibrationState;
+    using CalibrationCommand = corvane::shared::Cadrin::msg::audio::CalibrationCommand;
+    using AudioMuteDim = corvane::shared::Cadrin::msg::audio::AudioMuteDim;
+    using GlobalSettings = corvane::shared::Cadrin::msg::device::GlobalSettings;
+    using Identify = corvane::shared::Cadrin::msg::device::Identify;
+
+    static constexpr const char* name = "Cadrin";
+    static constexpr bool Owns (std::int32_t deviceCode) noexcept   { return deviceCode >= 137 && deviceCode <= 139; }
+};
+
+/** Device code 191. */
+struct GavetFamily
+{
+    using Settings = corvane::shared::Gavet::Settings;
+    using DspAssetRecord = corvane::shared::Gavet::DspAsset;
+    using DspAsset = corvane::shared::Gavet::msg::audio::DspAsset;
+    using CalibrationState = corvane::shared::Gavet::msg::audio::CalibrationState;
+    using CalibrationCommand = corvane::shared::Gavet::msg::audio::CalibrationCommand;
+    using AudioMuteDim = corvane::shared::Gavet::msg::audio::AudioMuteDim;
+    using GlobalSettings = corvane::shared::Gavet::msg::device::GlobalSettings;
+    using Identify = corvane::shared::Gavet::msg::device::Identify;
+
+    static constexpr const char* name = "Gavet";
+    static constexpr bool Owns (std::int32_t deviceCode) noexcept   { return deviceCode == 191; }
+};
+
+/** Device code 182. */
+struct DolvekFamily
+{
+    using Settings = corvane::shared::Dolvek::Settings;
+    using DspAssetRecord = corvane::shared::Dolvek::DspAsset;
+    using DspAsset = corvane::shared::Dolvek::msg::audio::DspAsset;
+    using CalibrationState = corvane::shared::Dolvek::msg::audio::CalibrationState;
+    using CalibrationCommand = corvane::shared::Dolvek::msg::audio::CalibrationCommand;
+    using AudioMuteDim = corvane::shared::Dolvek::msg::audio::AudioMuteDim;
+    using GlobalSettings = corvane::shared::Dolvek::msg::device::GlobalSettings;
+    using Identify = corvane::shared::Dolvek::msg::device::Identify;
+
+    static constexpr const char* name = "Dolvek";
+    static constexpr bool Owns (std::int32_t deviceCode) noexcept   { return deviceCode == 182; }
+};
+
+} // namespace Corvane::HW
