@@ -44,6 +44,13 @@ target_compile_definitions(calyra_juce
 # SYSTEM: warnings inside JUCE's own headers are not ours to fix.
 target_include_directories(calyra_juce SYSTEM INTERFACE $<TARGET_PROPERTY:calyra_juce,INCLUDE_DIRECTORIES>)
 
+# JUCE 7.0.5 copies empty memory blocks with memcpy (nullptr, nullptr, 0) (MemoryBlock's copy
+# assignment, reached by every juce::URL assignment such as HyperlinkButton::setURL): harmless,
+# but fatal under -fno-sanitize-recover. Only the framework's own code is spared this one check.
+if(CALYRA_SANITIZE STREQUAL "address")
+    target_compile_options(calyra_juce PRIVATE -fno-sanitize=nonnull-attribute)
+endif()
+
 set_target_properties(calyra_juce PROPERTIES
     POSITION_INDEPENDENT_CODE TRUE
     VISIBILITY_INLINES_HIDDEN TRUE
