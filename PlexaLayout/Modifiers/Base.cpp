@@ -1,5 +1,7 @@
 #include "Modifiers/Base.h"
 
+#include "NodeProperties.h"
+
 namespace Corvane::PlexaLayout::Modifiers
 {
 
@@ -17,21 +19,12 @@ Base::~Base()
 
 void Base::SetDefaultProperty (const juce::Identifier& attribute, const juce::var& value)
 {
-    if (! node.isValid() || node.hasProperty (attribute))
-        return;
-
-    node.setPropertyExcludingListener (this, attribute, value, nullptr);
+    NodeProperties::SetDefault (node, this, attribute, value);
 }
 
 void Base::ApplyAllProperties()
 {
-    juce::Array<juce::Identifier> names;
-
-    for (int i = 0; i < node.getNumProperties(); ++i)
-        names.add (node.getPropertyName (i));
-
-    for (const auto& name : names)
-        valueTreePropertyChanged (node, name);
+    NodeProperties::ReplayAll (node, *this);
 }
 
 } // namespace Corvane::PlexaLayout::Modifiers

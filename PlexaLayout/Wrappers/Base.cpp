@@ -1,6 +1,7 @@
 #include "Wrappers/Base.h"
 
 #include "Identifiers.h"
+#include "NodeProperties.h"
 #include "PropertyComponents/Checkbox.h"
 #include "PropertyComponents/String.h"
 #include "ValueForms.h"
@@ -67,22 +68,12 @@ void Base::RemoveFromParent (juce::Component* parent)
 
 void Base::SetDefaultProperty (const juce::Identifier& attribute, const juce::var& value)
 {
-    if (! node.isValid() || node.hasProperty (attribute))
-        return;
-
-    node.setPropertyExcludingListener (this, attribute, value, nullptr);
+    NodeProperties::SetDefault (node, this, attribute, value);
 }
 
 void Base::ApplyAllProperties()
 {
-    // Names first: a handler may add attributes while the list is walked.
-    juce::Array<juce::Identifier> names;
-
-    for (int i = 0; i < node.getNumProperties(); ++i)
-        names.add (node.getPropertyName (i));
-
-    for (const auto& name : names)
-        valueTreePropertyChanged (node, name);
+    NodeProperties::ReplayAll (node, *this);
 
     for (int i = 0; i < node.getNumChildren(); ++i)
     {
