@@ -39,7 +39,7 @@ public:
     explicit FontCache (Resources::Ptr resourcesToUse);
     ~FontCache() override;
 
-    /** The font for the specification; any text gives some font. */
+    /** The font this text asks for; any text gives some font. */
     juce::Font GetFont (const juce::String& specification);
 
     /** Reads a specification into its key. */

@@ -142,6 +142,29 @@ database_user::~database_user()
 }
 
 //==============================================================================
+namespace
+{
+/** The statements of a thread that drains one queue table: its oldest row (rows of one second
+    share a date, so the rowid keeps them in the order they were queued), that row's removal, and
+    the thread's end flag. False when any of them could not be prepared.
+*/
+bool prepare_queue_drain (const char* function, const std::string& table, const std::string& endFlag, sqlite3_stmt*& select,
+                          sqlite3_stmt*& remove, sqlite3_stmt*& mark)
+{
+    auto* database = get_database();
+    const bool selectReady = prepare_statement (database, "SELECT rowid,* FROM " + table + " ORDER BY date ASC, rowid ASC;", &select)
+                             == SQLITE_OK;
+    const bool removeReady = prepare_statement (database, "DELETE FROM " + table + " WHERE rowid=?;", &remove) == SQLITE_OK;
+    const bool markReady = prepare_statement (database, "UPDATE global_threads_terminated SET " + endFlag + "=1;", &mark) == SQLITE_OK;
+
+    if (! markReady)
+        MW_INSERT_CALLBACK (threadsSourceFile, function, "sqlite3_prepare_v2() error " + database_error_message(), 20);
+
+    return selectReady && removeReady && markReady;
+}
+} // namespace
+
+//==============================================================================
 void callback_thread()
 {
     static constexpr const char* function = "callback_thread";
@@ -152,18 +175,7 @@ void callback_thread()
     const statement_list statements { &select, &remove, &mark };
     finalize_on_exit finalizer (statements);
 
-    auto* database = get_database();
-
-    // Equal one-second dates keep their insertion order through the rowid.
-    const bool selectReady = prepare_statement (database, "SELECT rowid,* FROM callbacks ORDER BY date ASC, rowid ASC;", &select)
-                             == SQLITE_OK;
-    const bool removeReady = prepare_statement (database, "DELETE FROM callbacks WHERE rowid=?;", &remove) == SQLITE_OK;
-    const bool markReady = prepare_statement (database, "UPDATE global_threads_terminated SET callback_thread=1;", &mark) == SQLITE_OK;
-
-    if (! markReady)
-        MW_INSERT_CALLBACK (threadsSourceFile, function, "sqlite3_prepare_v2() error " + database_error_message(), 20);
-
-    if (selectReady && removeReady && markReady)
+    if (prepare_queue_drain (function, "callbacks", "callback_thread", select, remove, mark))
     {
         while (is_running())
         {
@@ -842,20 +854,10 @@ void notification_thread()
     const statement_list statements { &select, &remove, &mark };
     finalize_on_exit finalizer (statements);
 
-    auto* database = get_database();
-
-    // Rows of one second share a date: the rowid keeps them in the order they were queued.
-    const bool selectReady = prepare_statement (database, "SELECT rowid,* FROM notifications ORDER BY date ASC, rowid ASC;", &select)
-                             == SQLITE_OK;
-    const bool removeReady = prepare_statement (database, "DELETE FROM notifications WHERE rowid=?;", &remove) == SQLITE_OK;
-    const bool markReady = prepare_statement (database, "UPDATE global_threads_terminated SET notification_thread=1;", &mark) == SQLITE_OK;
-
-    if (! markReady)
-        MW_INSERT_CALLBACK (threadsSourceFile, function, "sqlite3_prepare_v2() error " + database_error_message(), 20);
-
+    const bool ready = prepare_queue_drain (function, "notifications", "notification_thread", select, remove, mark);
     const bool delivering = get_mw_services().deliver_notifications;
 
-    while (selectReady && removeReady && markReady && is_running())
+    while (ready && is_running())
     {
         reset_statements (statements);
         std::this_thread::sleep_for (std::chrono::milliseconds (get_poll_period()));
