@@ -14,6 +14,7 @@
 #include "Wrappers/Juce/ToggleButton.h"
 #include "Modifiers/PlexaDynamicSlider.h"
 #include "Modifiers/PlexaLookAndFeels.h"
+#include "Wrappers/Plexa/DragAndLabelWrappers.h"
 #include "Wrappers/Plexa/ImageButtonWrapper.h"
 #include "Wrappers/Plexa/KnobAndSliderWrappers.h"
 #include "Wrappers/Plexa/LambdaWrappers.h"
@@ -59,6 +60,9 @@ const WidgetType widgetTypes[] = {
     { Identifiers::PlexaLambdaSlider,    Make<Wrappers::Plexa::LambdaSlider> },
     { Identifiers::PlexaKnob,            Make<Wrappers::Plexa::Knob> },
     { Identifiers::PlexaSlider,          Make<Wrappers::Plexa::Slider> },
+    { Identifiers::PlexaCentredLabel,    Make<Wrappers::Plexa::CentredLabel> },
+    { Identifiers::PlexaDragButton,      Make<Wrappers::Plexa::DragButton> },
+    { Identifiers::PlexaMultipleStatesImageButton, Make<Wrappers::Plexa::MultipleStatesImageButton> },
 };
 } // namespace
 

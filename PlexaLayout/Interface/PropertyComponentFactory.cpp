@@ -15,6 +15,7 @@
 #include "Wrappers/Juce/ToggleButton.h"
 #include "Modifiers/PlexaDynamicSlider.h"
 #include "Modifiers/PlexaLookAndFeels.h"
+#include "Wrappers/Plexa/DragAndLabelWrappers.h"
 #include "Wrappers/Plexa/ImageButtonWrapper.h"
 #include "Wrappers/Plexa/KnobAndSliderWrappers.h"
 #include "Wrappers/Plexa/LambdaWrappers.h"
@@ -87,18 +88,7 @@ PropertyComponents::Base* CreateWidgetPropertyComponent (juce::ValueTree node, c
     if (type == Ids::PlexaKnob)             return Wrappers::Plexa::Knob::CreatePropertyComponent (node, attribute);
     if (type == Ids::PlexaSlider)           return Wrappers::Plexa::Slider::CreatePropertyComponent (node, attribute);
 
-    if (type == Ids::PlexaCentredLabel)
-    {
-        if (IsOneOf (attribute, { Ids::LabelText, Ids::LabelFont, Ids::LabelFontSize }))
-            return Text (node, attribute);
-
-        if (IsOneOf (attribute, { Ids::LabelTextColor, Ids::LabelBackgroundColor, Ids::EditorTextColor,
-                                  Ids::EditorHighlightedTextColor, Ids::EditorHighlightColor,
-                                  Ids::EditorBackgroundColor, Ids::EditorCaretColor }))
-            return Colour (node, attribute);
-
-        return DefaultRow (node, attribute);
-    }
+    if (type == Ids::PlexaCentredLabel)     return Wrappers::Plexa::CentredLabel::CreatePropertyComponent (node, attribute);
 
     if (type == Ids::PlexaAnalogMeter)
     {
@@ -107,17 +97,7 @@ PropertyComponents::Base* CreateWidgetPropertyComponent (juce::ValueTree node, c
         return DefaultRow (node, attribute);
     }
 
-    if (type == Ids::PlexaDragButton)
-    {
-        if (IsOneOf (attribute, { Ids::TextOffColour, Ids::TextOnColour, Ids::BackgroundOffColour1,
-                                  Ids::BackgroundOffColour2, Ids::BackgroundOnColour1, Ids::BackgroundOnColour2 }))
-            return Colour (node, attribute);
-
-        if (IsOneOf (attribute, { Ids::Editable, Ids::DrawBackground, Ids::DrawBorder, Ids::DrawShadow, Ids::DrawLight }))
-            return Check (node, attribute);
-
-        return DefaultRow (node, attribute);
-    }
+    if (type == Ids::PlexaDragButton)       return Wrappers::Plexa::DragButton::CreatePropertyComponent (node, attribute);
 
     if (type == Ids::PlexaRotatableKnob)
         return attribute == Ids::EnableRightClick ? Check (node, attribute) : DefaultRow (node, attribute);

@@ -1,4 +1,6 @@
+#include "DragButton.h"
 #include "DynamicSlider.h"
+#include "MultipleStatesImageButton.h"
 #include "ImageButton.h"
 #include "Interface/Builder.h"
 #include "Interface/PropertyComponentFactory.h"
@@ -372,4 +374,53 @@ TEST (ToolkitEditorRows, EachAttributeGetsItsRow)
         ASSERT_NE (name, nullptr);
         EXPECT_EQ (name->getTooltip(), c.tooltip) << c.type << "." << c.attribute;
     }
+}
+
+TEST (DragAndLabelWrappers, DefaultsFontsAndStateImages)
+{
+    Panel panel ("<Panel Width='400' Height='300'>"
+                 "<PlexaDragButton Id='d' X='0' Y='0' Width='80' Height='30' Visible='1' Sensibility='0.5'/>"
+                 "<PlexaCentredLabel Id='l' X='0' Y='40' Width='80' Height='20' Visible='1'/>"
+                 "<PlexaMultipleStatesImageButton Id='m' X='0' Y='70' Width='20' Height='20' Visible='1'"
+                 " ImagesFolder='Images' ImageNames='Thumb.png  Knobs/Gain_01.png Knobs/Gain_02.png'/>"
+                 "</Panel>");
+
+    // A node's own value stays; missing ones get the defaults, colours as lower-case text.
+    const auto drag = panel.builder->GetTree ("d");
+    EXPECT_EQ (drag["Sensibility"].toString(), "0.5");
+    EXPECT_EQ (drag["TextOffColour"].toString(), "ff484848");
+    EXPECT_EQ (drag["BackgroundOnColour2"].toString(), "ff1f1f1f");
+    auto& button = panel.Find<Toolkit::DragButton> ("d");
+    EXPECT_EQ (button.GetSensibility(), 0.5f);
+    EXPECT_FLOAT_EQ (button.GetFont().getHeightInPoints(), 12.0f);
+
+    const auto labelNode = panel.builder->GetTree ("l");
+    EXPECT_EQ (labelNode["LabelBackgroundColor"].toString(), "0");
+    auto& label = panel.Find<Toolkit::CentredLabel> ("l");
+    EXPECT_EQ (label.getText(), "Insert text");
+    panel.builder->GetTree ("l").setProperty ("LabelFontSize", 20, nullptr);
+    EXPECT_FLOAT_EQ (label.getFont().getHeightInPoints(), 20.0f);
+
+    // Three names, one gap two spaces wide: three states, each from the folder.
+    auto& states = panel.Find<Toolkit::MultipleStatesImageButton> ("m");
+    ASSERT_EQ (states.GetImages().size(), 3);
+    EXPECT_TRUE (states.GetImages()[2].isValid());
+
+    // An empty folder means the names alone (no leading "/").
+    auto statesNode = panel.builder->GetTree ("m");
+    statesNode.setProperty ("ImagesFolder", "", nullptr);
+    statesNode.setProperty ("ImageNames", "Images/Thumb.png", nullptr);
+    ASSERT_EQ (states.GetImages().size(), 1);
+    EXPECT_TRUE (states.GetImages()[0].isValid());
+
+    // Left clicks step; right clicks do not.
+    statesNode.setProperty ("ImagesFolder", "Images", nullptr);
+    statesNode.setProperty ("ImageNames", "Thumb.png Thumb.png Thumb.png", nullptr);
+    for (int expected : { 1, 2, 0 })
+    {
+        ClickThroughPeer (panel.host.Peer(), { 10.0f, 80.0f });
+        EXPECT_EQ (states.GetStateIndex(), expected);
+    }
+    ClickThroughPeer (panel.host.Peer(), { 10.0f, 80.0f }, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (states.GetStateIndex(), 0);
 }
