@@ -12,6 +12,12 @@
 #include "Wrappers/Juce/Slider.h"
 #include "Wrappers/Juce/TextButton.h"
 #include "Wrappers/Juce/ToggleButton.h"
+#include "Modifiers/PlexaDynamicSlider.h"
+#include "Modifiers/PlexaLookAndFeels.h"
+#include "Wrappers/Plexa/DragAndLabelWrappers.h"
+#include "Wrappers/Plexa/ImageButtonWrapper.h"
+#include "Wrappers/Plexa/KnobAndSliderWrappers.h"
+#include "Wrappers/Plexa/LambdaWrappers.h"
 
 #include <cstring>
 #include <limits>
@@ -35,8 +41,8 @@ struct WidgetType
     WrapperMaker make;
 };
 
-// In the order the node type is compared. The toolkit widget types join as their wrappers are
-// written; until then their nodes are skipped like unknown ones.
+// In the order the node type is compared. Toolkit widget types without a wrapper yet are skipped
+// like unknown ones.
 const WidgetType widgetTypes[] = {
     { Identifiers::ImageComponent,  Make<Wrappers::Juce::ImageComponent> },
     { Identifiers::ComboBox,        Make<Wrappers::Juce::ComboBox> },
@@ -46,6 +52,17 @@ const WidgetType widgetTypes[] = {
     { Identifiers::Slider,          Make<Wrappers::Juce::Slider> },
     { Identifiers::TextButton,      Make<Wrappers::Juce::TextButton> },
     { Identifiers::ToggleButton,    Make<Wrappers::Juce::ToggleButton> },
+
+    // Toolkit controls.
+    { Identifiers::PlexaImageButton,     Make<Wrappers::Plexa::ImageButton> },
+    { Identifiers::PlexaLambdaButton,    Make<Wrappers::Plexa::LambdaButton> },
+    { Identifiers::PlexaLambdaComponent, Make<Wrappers::Plexa::LambdaComponent> },
+    { Identifiers::PlexaLambdaSlider,    Make<Wrappers::Plexa::LambdaSlider> },
+    { Identifiers::PlexaKnob,            Make<Wrappers::Plexa::Knob> },
+    { Identifiers::PlexaSlider,          Make<Wrappers::Plexa::Slider> },
+    { Identifiers::PlexaCentredLabel,    Make<Wrappers::Plexa::CentredLabel> },
+    { Identifiers::PlexaDragButton,      Make<Wrappers::Plexa::DragButton> },
+    { Identifiers::PlexaMultipleStatesImageButton, Make<Wrappers::Plexa::MultipleStatesImageButton> },
 };
 } // namespace
 
@@ -152,8 +169,17 @@ Modifiers::Base* Builder::CreateModifier (const juce::ValueTree& modifierNode, R
         if (auto* modifier = factory->CreateModifier (modifierNode, resourceManager))
             return modifier;
 
-    // The built-in modifiers ("PlexaKnobLookAndFeel", "PlexaSliderLookAndFeel",
-    // "PlexaDynamicSlider") join with the toolkit slider wrappers that use them.
+    const auto type = modifierNode.getType();
+
+    if (type == Identifiers::PlexaKnobLookAndFeel)
+        return new Modifiers::PlexaKnobLookAndFeel (modifierNode, resourceManager);
+
+    if (type == Identifiers::PlexaSliderLookAndFeel)
+        return new Modifiers::PlexaSliderLookAndFeel (modifierNode, resourceManager);
+
+    if (type == Identifiers::PlexaDynamicSlider)
+        return new Modifiers::PlexaDynamicSlider (modifierNode, resourceManager);
+
     return nullptr;
 }
 
