@@ -46,16 +46,20 @@ void CalyraApplication::initialise (const juce::String&)
 
     auto* mainView = shared->AddOwnedComponent (std::make_unique<Views::MainView>());
 
-    auto window = std::make_unique<MainWindow> (getApplicationName(),
-                                                juce::LookAndFeel::getDefaultLookAndFeel()
-                                                    .findColour (juce::ResizableWindow::backgroundColourId));
+    mainWindow = CreateMainWindow (getApplicationName(), mainView);
+}
+
+std::unique_ptr<CalyraApplication::MainWindow> CalyraApplication::CreateMainWindow (const juce::String& name,
+                                                                                    juce::Component* mainView)
+{
+    auto window = std::make_unique<MainWindow> (name, juce::LookAndFeel::getDefaultLookAndFeel()
+                                                          .findColour (juce::ResizableWindow::backgroundColourId));
     window->setUsingNativeTitleBar (true);
     window->setResizable (true, false);
     window->setContentOwned (new MainWindowComponent (mainView), true);
     window->centreWithSize (window->getWidth(), window->getHeight());
     window->setVisible (true);
-
-    mainWindow = std::move (window);
+    return window;
 }
 
 void CalyraApplication::shutdown()

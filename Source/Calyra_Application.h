@@ -47,6 +47,10 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 
+    /** The main window as the start-up makes it: titled, with the native title bar, resizable by
+        its border, holding a MainWindowComponent around the view, centred and visible. */
+    static std::unique_ptr<MainWindow> CreateMainWindow (const juce::String& name, juce::Component* mainView);
+
 private:
     // Declared in this order; the destructor deletes the model, then the window.
     std::unique_ptr<MainWindow> mainWindow;
