@@ -13,6 +13,8 @@
 // manager) has none: the application would then ignore a close request. Xvfb also forgets every
 // atom when its last client disconnects, so "hold" keeps a connection open while the tests run.
 
+#include "X11Windows.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,46 +32,9 @@
 
 namespace
 {
-std::string WindowTitle (Display* display, Window window)
-{
-    XTextProperty property {};
-
-    if (XGetWMName (display, window, &property) == 0 || property.value == nullptr)
-        return {};
-
-    // The bytes as they are: the application's titles are ASCII whatever the encoding says.
-    std::string title (reinterpret_cast<const char*> (property.value), property.nitems);
-    XFree (property.value);
-    return title;
-}
-
-void FindWindows (Display* display, Window window, const std::string& title, std::vector<Window>& found)
-{
-    XWindowAttributes attributes {};
-
-    if (XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable
-        && WindowTitle (display, window) == title)
-        found.push_back (window);
-
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-
-    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
-        return;
-
-    for (unsigned int i = 0; i < count; ++i)
-        FindWindows (display, children[i], title, found);
-
-    if (children != nullptr)
-        XFree (children);
-}
-
 std::vector<Window> Find (Display* display, const std::string& title)
 {
-    std::vector<Window> found;
-    FindWindows (display, DefaultRootWindow (display), title, found);
-    return found;
+    return calyra::x11::FindWindows (display, title);
 }
 
 void PutBigEndian (std::vector<unsigned char>& out, std::uint32_t value)
@@ -186,12 +151,7 @@ bool Close (Display* display, Window window)
 
 int Hold (Display* display)
 {
-    for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                              "_NET_WM_STATE_FULLSCREEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO" })
-        XInternAtom (display, name, False);
-
-    XSync (display, False);
+    calyra::x11::CreateWindowManagerAtoms (display);
     std::printf ("ready\n");
     std::fflush (stdout);
 
@@ -219,6 +179,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    calyra::x11::IgnoreErrors();
     const std::string command = argv[1];
     int result = 1;
 
