@@ -302,44 +302,38 @@ juce::String FindUnsupportedMarkup (const char* text)
 }
 } // namespace
 
-juce::ValueTree Builder::ParseDocument (const void* data, size_t size, const juce::String& nameForLog)
+juce::String Builder::FindDocumentProblem (const void* data, size_t size)
 {
     const auto* bytes = static_cast<const char*> (data);
 
+    // The framework walks text as UTF-8 and steps past the end of a malformed sequence.
     if (size > static_cast<size_t> (std::numeric_limits<int>::max())
-        || ! IsStrictUtf8 (reinterpret_cast<const unsigned char*> (bytes), size))
-    {
-        juce::Logger::writeToLog ("Layout: ERROR: \"" + nameForLog + "\" is not UTF-8 text");
-        return {};
-    }
+        || (size > 0 && ! IsStrictUtf8 (reinterpret_cast<const unsigned char*> (bytes), size)))
+        return "is not UTF-8 text";
 
-    return ParseDocument (size > 0 ? juce::String::fromUTF8 (bytes, static_cast<int> (size)) : juce::String(), nameForLog);
+    // The scans below stop at a zero byte, which the framework's text ends at as well.
+    const juce::String text (juce::CharPointer_UTF8 (size > 0 ? bytes : ""), juce::CharPointer_UTF8 (size > 0 ? bytes + size : ""));
+    const auto* terminated = text.toRawUTF8();
+
+    if (const auto refused = FindUnsupportedMarkup (terminated); refused.isNotEmpty())
+        return "holds " + refused;
+
+    if (NestingDepth (terminated) > maxDocumentDepth)
+        return "is nested deeper than " + juce::String (maxDocumentDepth) + " levels";
+
+    return {};
 }
 
-juce::ValueTree Builder::ParseDocument (const juce::String& xmlText, const juce::String& nameForLog)
+juce::ValueTree Builder::ParseDocument (const void* data, size_t size, const juce::String& nameForLog)
 {
-    // The framework walks text as UTF-8 and steps past the end of a malformed sequence.
-    const auto* bytes = xmlText.toRawUTF8();
-
-    if (! IsStrictUtf8 (reinterpret_cast<const unsigned char*> (bytes), xmlText.getNumBytesAsUTF8()))
+    if (const auto problem = FindDocumentProblem (data, size); problem.isNotEmpty())
     {
-        juce::Logger::writeToLog ("Layout: ERROR: \"" + nameForLog + "\" is not UTF-8 text");
+        juce::Logger::writeToLog ("Layout: ERROR: \"" + nameForLog + "\" " + problem);
         return {};
     }
 
-    if (const auto refused = FindUnsupportedMarkup (bytes); refused.isNotEmpty())
-    {
-        juce::Logger::writeToLog ("Layout: ERROR: \"" + nameForLog + "\" holds " + refused);
-        return {};
-    }
-
-    if (NestingDepth (bytes) > maxDocumentDepth)
-    {
-        juce::Logger::writeToLog ("Layout: ERROR: \"" + nameForLog + "\" is nested deeper than "
-                                  + juce::String (maxDocumentDepth) + " levels");
-        return {};
-    }
-
+    const auto* bytes = static_cast<const char*> (data);
+    const auto xmlText = size > 0 ? juce::String::fromUTF8 (bytes, static_cast<int> (size)) : juce::String();
     juce::XmlDocument document (xmlText);
     const auto element = document.getDocumentElement();
 
@@ -351,6 +345,11 @@ juce::ValueTree Builder::ParseDocument (const juce::String& xmlText, const juce:
     }
 
     return juce::ValueTree::fromXml (*element);
+}
+
+juce::ValueTree Builder::ParseDocument (const juce::String& xmlText, const juce::String& nameForLog)
+{
+    return ParseDocument (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8(), nameForLog);
 }
 
 } // namespace Corvane::PlexaLayout::Interface
