@@ -35,10 +35,12 @@ juce::Font ReadFont (ResourceManager* resourceManager, const juce::var& name, co
 
 juce::String Hex (juce::uint32 argb)   { return ValueForms::ColourToText (juce::Colour (argb)); }
 
-const juce::Identifier dragColours[] = { Ids::TextOffColour, Ids::TextOnColour, Ids::BackgroundOffColour1,
-                                         Ids::BackgroundOffColour2, Ids::BackgroundOnColour1, Ids::BackgroundOnColour2 };
+// Tables refer to the shared identifiers rather than copy them: a copy made during static
+// initialisation may read an identifier of another file that is not constructed yet.
+const juce::Identifier* const dragColours[] = { &Ids::TextOffColour, &Ids::TextOnColour, &Ids::BackgroundOffColour1,
+                                                &Ids::BackgroundOffColour2, &Ids::BackgroundOnColour1, &Ids::BackgroundOnColour2 };
 
-struct LabelColour { juce::Identifier attribute; int colourId; juce::uint32 defaultColour; };
+struct LabelColour { const juce::Identifier& attribute; int colourId; juce::uint32 defaultColour; };
 const LabelColour labelColours[] = {
     { Ids::LabelTextColor,             juce::Label::textColourId,                  0xffffffff },
     { Ids::LabelBackgroundColor,       juce::Label::backgroundColourId,            0x00000000 },
@@ -111,7 +113,7 @@ void DragButton::valueTreePropertyChanged (juce::ValueTree& changedNode, const j
 PropertyComponents::Base* DragButton::CreatePropertyComponent (const juce::ValueTree& widgetNode,
                                                                const juce::Identifier& attribute)
 {
-    if (std::find (std::begin (dragColours), std::end (dragColours), attribute) != std::end (dragColours))
+    if (std::any_of (std::begin (dragColours), std::end (dragColours), [&] (auto* colour) { return *colour == attribute; }))
         return new PropertyComponents::ColorPicker (widgetNode, attribute, {});
 
     if (IsOneOf (attribute, { Ids::Editable, Ids::DrawBackground, Ids::DrawBorder, Ids::DrawShadow, Ids::DrawLight }))

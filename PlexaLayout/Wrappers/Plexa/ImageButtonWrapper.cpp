@@ -19,7 +19,7 @@ const juce::Identifier imageAttributes[] = {
     "ButtonOnPath",  "ButtonOverOn",  "ButtonDownOn",  "ButtonDisabledOn",
 };
 
-struct OpacityAttribute { juce::Identifier name; Toolkit::Pair pair; };
+struct OpacityAttribute { const juce::Identifier& name; Toolkit::Pair pair; };
 const OpacityAttribute opacityAttributes[] = {
     { Identifiers::OpacityOnOff, Toolkit::normalPair },
     { Identifiers::OpacityOver, Toolkit::overPair },
