@@ -9,27 +9,27 @@ namespace Controllers
 void CustomWidget::AddListener (Listener* listener)
 {
     if (listener != nullptr)
-        listeners.add (listener);
+        listeners.Add (listener);
 }
 
 void CustomWidget::RemoveListener (Listener* listener)
 {
-    listeners.remove (listener);
+    listeners.Remove (listener);
 }
 
 void CustomWidget::NotifyFirstCallback()
 {
-    listeners.call ([] (Listener& l) { l.CustomWidgetFirstCallback(); });
+    listeners.Walk ([] (Listener& l) { l.CustomWidgetFirstCallback(); });
 }
 
 void CustomWidget::NotifySecondCallback()
 {
-    listeners.call ([] (Listener& l) { l.CustomWidgetSecondCallback(); });
+    listeners.Walk ([] (Listener& l) { l.CustomWidgetSecondCallback(); });
 }
 
 void CustomWidget::NotifyValueChanged (CustomWidget* widget)
 {
-    listeners.call ([widget] (Listener& l) { l.CustomWidgetValueChanged (widget); });
+    listeners.Walk ([widget] (Listener& l) { l.CustomWidgetValueChanged (widget); });
 }
 
 } // namespace Controllers

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Calyra_ListenerSet.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace Corvane::Products::Calyra
@@ -48,7 +50,9 @@ public:
     virtual void NotifyValueChanged (CustomWidget* widget);
 
 private:
-    juce::ListenerList<Listener> listeners;
+    // Not juce::ListenerList: GCC 12 rejects its 7.0.5 iterator (-Wdangling-pointer); this walks
+    // the same way, last added first, skipping a listener removed during the walk.
+    ListenerSet<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomWidget)
 };
