@@ -51,8 +51,9 @@ void EqualizerCurve::Update()
         ResetFrequencies();
 
     values.resize (frequencies.size());
+    valid = Compute();
 
-    if (Compute())
+    if (valid)
         MapCurveToPixels (values);
 }
 
@@ -83,7 +84,7 @@ bool BiquadFilterCurve::Compute()
     if (! IsPositive (sampleRate))
         return false;
 
-    BiquadCoefficients designed[2];
+    designed.resize ((size_t) sections);
 
     for (int i = 0; i < sections; ++i)
     {
@@ -96,7 +97,7 @@ bool BiquadFilterCurve::Compute()
         switch (type[i])
         {
             case Peaking:
-                designed[i] = DesignPeakingBiquad (linear, q[i], warped, sampleRate);
+                designed[(size_t) i] = DesignPeakingBiquad (linear, q[i], warped, sampleRate);
                 break;
             case LowShelf:
             case HighShelf:
@@ -104,7 +105,7 @@ bool BiquadFilterCurve::Compute()
                 // The shelf's q is a slope; the design takes the Q it amounts to.
                 const double big = std::sqrt ((double) linear);
                 const double shelfQ = 1.0 / std::sqrt ((1.0 / big + big) * (1.0 / q[i] - 1.0) + 2.0);
-                designed[i] = type[i] == LowShelf ? DesignLowShelfBiquad (linear, shelfQ, warped, sampleRate)
+                designed[(size_t) i] = type[i] == LowShelf ? DesignLowShelfBiquad (linear, shelfQ, warped, sampleRate)
                                                   : DesignHighShelfBiquad (linear, shelfQ, warped, sampleRate);
                 break;
             }
@@ -114,7 +115,7 @@ bool BiquadFilterCurve::Compute()
     }
 
     ComputeOmegas (sampleRate);
-    EvaluateBiquadCascade (designed, sections, omegas, responses);
+    EvaluateBiquadCascade (designed.data(), sections, omegas, responses);
     ResponsesToValues();
     return true;
 }
@@ -126,14 +127,14 @@ bool ButterHighPassCurve::Compute()
         return false;
 
     const float warped = WarpFrequency (frequency, sampleRate);
-    BiquadCoefficients designed[4];
     const int count = (order + 1) / 2;
+    designed.resize ((size_t) count);
 
     for (int k = 0; k < count; ++k)
-        designed[k] = DesignButterworthHighPassSection (k, order, warped, sampleRate);
+        designed[(size_t) k] = DesignButterworthHighPassSection (k, order, warped, sampleRate);
 
     ComputeOmegas (sampleRate);
-    EvaluateBiquadCascade (designed, count, omegas, responses);
+    EvaluateBiquadCascade (designed.data(), count, omegas, responses);
     ResponsesToValues();
     return true;
 }
@@ -161,12 +162,12 @@ bool ContourCurve::Compute()
             return false;
 
     // Four high-pass slots (identity where the order needs fewer), then the five bands.
-    BiquadCoefficients designed[9];
+    designed.assign (9, BiquadCoefficients {});
     const int highPassSections = (highPassOrder + 1) / 2;
     const float warpedCutoff = WarpFrequency (highPassFrequency, sampleRate);
 
     for (int k = 0; k < highPassSections; ++k)
-        designed[k] = DesignButterworthHighPassSection (k, highPassOrder, warpedCutoff, sampleRate);
+        designed[(size_t) k] = DesignButterworthHighPassSection (k, highPassOrder, warpedCutoff, sampleRate);
 
     const auto design = [this] (const Band& band, auto designer)
     {
@@ -180,7 +181,7 @@ bool ContourCurve::Compute()
     designed[8] = design (bands[4], DesignPeakingBiquad);
 
     ComputeOmegas (sampleRate);
-    EvaluateBiquadCascade (designed, 9, omegas, responses);
+    EvaluateBiquadCascade (designed.data(), 9, omegas, responses);
     ResponsesToValues();
     return true;
 }
@@ -198,6 +199,10 @@ bool VoiceCurve::Compute()
 
     BiquadCoefficientsF bank[kVoiceBankSections];
     DesignFilterBank (voiceTable->data(), kVoiceBankSections, bank, sampleRate);
+    designed.resize (kVoiceBankSections);
+
+    for (size_t i = 0; i < designed.size(); ++i)
+        designed[i] = { bank[i].b0, bank[i].b1, bank[i].b2, bank[i].a1, bank[i].a2 };
 
     ComputeOmegas (sampleRate);
     EvaluateBiquadCascade19 (bank, omegas, responses);

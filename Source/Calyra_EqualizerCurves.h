@@ -27,6 +27,10 @@ public:
 
     const std::vector<float>& GetFrequencies() const noexcept   { return frequencies; }
     const std::vector<float>& GetValues() const noexcept        { return values; }
+    /** Whether the last Update's Compute accepted the parameters. */
+    bool IsValid() const noexcept                               { return valid; }
+    /** The sections the last successful Compute of a filter curve designed, in cascade order. */
+    const std::vector<BiquadCoefficients>& GetDesignedSections() const noexcept   { return designed; }
 
 protected:
     /** The grid's angular frequencies at the rate (working storage for the filter curves). */
@@ -41,6 +45,8 @@ protected:
 
     std::vector<float> omegas;
     std::vector<std::complex<float>> responses;
+    std::vector<BiquadCoefficients> designed;
+    bool valid = false;
 };
 
 /** One or two contour sections (0 peaking, 1 low shelf, 2 high shelf; a shelf's q is its slope),
