@@ -62,7 +62,7 @@ SyntheticRoom MakeSyntheticRoom (std::uint32_t seed)
         ripple = 0.9 * ripple + 0.3 * random.Next();
         const double rippleDb = ripple + 0.4 * random.Next();
 
-        room.response[(size_t) i] = (float) (DbToPower (bassDb + rollOffDb + rippleDb) * 1.0e-3);
+        room.response[(size_t) i] = (float) DbToPower (bassDb + rollOffDb + rippleDb);
 
         // The correction undoes the bass modes below 300 Hz, fading out above.
         const double fade = 1.0 / (1.0 + std::pow (f / 300.0, 4.0));
