@@ -124,6 +124,34 @@ TEST (EQGraph, FrequencyRangeMakesItsLabels)
                juce::StringArray ({ "25 Hz", "50 Hz", "100 Hz", "200 Hz", "500 Hz", "1 kHz", "2 kHz", "2.5 kHz" }));
 }
 
+TEST (EQGraph, LabelsSitAtTheirValuesOnTheChosenSides)
+{
+    EQGraph graph;
+    graph.SetFrequencyRange (30.0f, 20000.0f);
+    graph.SetDbLabelFont (juce::Font (12.0f));
+    graph.SetFrequencyLabelFont (juce::Font (12.0f));
+    graph.setBounds (0, 0, 1140, 305);
+
+    // Labels are 12 + 4 high; the grid spans x 30 to 1109 and y 20 to 284.
+    const auto dbLabel = [&] (int i) { return graph.GetDbLabels().getUnchecked (i)->getBounds(); };
+    EXPECT_EQ (dbLabel (0), juce::Rectangle<int> (1100, 20 - 8, 40, 16));    // +6 at the top
+    EXPECT_EQ (dbLabel (6), juce::Rectangle<int> (1100, 284 - 8, 40, 16));   // -6 at the bottom
+    EXPECT_EQ (graph.GetDbLabels().getUnchecked (0)->getJustificationType(), juce::Justification::centredRight);
+
+    const int x1k = juce::roundToInt (std::log2 (1000.0 / 30.0) / std::log2 (20000.0 / 30.0) * 1079.0 + 30.0);
+    EXPECT_EQ (graph.GetFrequencyLabels().getUnchecked (5)->getBounds(), juce::Rectangle<int> (x1k - 50, 305 - 16, 100, 16));
+
+    graph.SetDbLabelsOnLeft (true);
+    graph.SetFrequencyLabelsOnTop (true);
+    EXPECT_EQ (dbLabel (0).getX(), 0);
+    EXPECT_EQ (graph.GetDbLabels().getUnchecked (0)->getJustificationType(), juce::Justification::centred);
+    EXPECT_EQ (graph.GetFrequencyLabels().getUnchecked (5)->getY(), 0);
+
+    graph.SetDbLabelsVisible (false);
+    EXPECT_FALSE (graph.GetDbLabels().getUnchecked (3)->isVisible());
+    EXPECT_EQ (graph.GetHandlePosition (42), juce::Point<float>());
+}
+
 TEST (EQGraph, MappingsFollowTheLogarithmicAndLinearAxes)
 {
     // 1000 Hz lies log2(50) / log2(1000) = 0.5663 of the way from 20 Hz to 20 kHz.

@@ -1,6 +1,8 @@
 #include "Calyra_EqualizerCurves.h"
 #include "JuceTestSupport.h"
 
+#include <DDBGLogger/DDBGLogger.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -254,8 +256,18 @@ TEST (EqualizerCurves, BadCountsAndValuesNeverReachTheDrawing)
     OnGrid (response);
     response.SetSmoothing (1.0f / 3.0f);
 
+    // A count beyond the asset's 8193 floats is clamped, with a line in the support log.
+    calyra::testing::ScratchFolder folder;
+    {
+        const juce::ScopedLock guard (Corvane::DDBGLogger::LogLock);
+        Corvane::DDBGLogger::CurrentLogFile = folder.Get().getChildFile ("support.log");
+    }
+    Corvane::DDBGLogger::LoggingEnabled = true;
     response.SetData (big.data(), 9000, 48000.0f);
+    Corvane::DDBGLogger::LoggingEnabled = false;
     EXPECT_EQ (response.GetBinCount(), 8193);
+    EXPECT_TRUE (folder.Get().getChildFile ("support.log").loadFileAsString()
+                     .contains ("SmoothedResponseCurve: ERROR: bin count 9000 out of range, using 8193"));
     response.SetData (big.data(), -4, 48000.0f);
     EXPECT_EQ (response.GetBinCount(), 0);
     response.SetData (nullptr, 100, 48000.0f);

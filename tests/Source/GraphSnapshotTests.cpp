@@ -22,6 +22,17 @@ juce::Font Roboto (float height)
     return juce::Font ("Roboto", height, juce::Font::plain);
 }
 
+/** A graph of the application's size, range and fonts (handle font by view). */
+void SetUpGraph (EQGraph& graph, int height, int dbRange, float handleFontHeight)
+{
+    graph.SetFrequencyRange (30.0f, 20000.0f);
+    graph.SetDbRange (dbRange);
+    graph.setBounds (0, 0, 1140, height);
+    graph.SetHandleFont (Roboto (handleFontHeight));
+    graph.SetDbLabelFont (Roboto (12.0f));
+    graph.SetFrequencyLabelFont (Roboto (12.0f));
+}
+
 /** The graph over the window's background, as the main view shows it. */
 juce::Image Snapshot (EQGraph& graph, const juce::String& name)
 {
@@ -103,12 +114,7 @@ void AddMeasuredCurves (EQGraph& graph, VoiceCurve* voice, int beforeId, const S
     the band limits and the handles, as the contour view draws them. */
 void BuildContourGraph (EQGraph& graph, const ContourPreset& row, bool cadrin, int highPassOrder, bool showFilters)
 {
-    graph.SetFrequencyRange (30.0f, 20000.0f);
-    graph.SetDbRange (6);
-    graph.setBounds (0, 0, 1140, 305);
-    graph.SetDbLabelFont (Roboto (12.0f));
-    graph.SetFrequencyLabelFont (Roboto (12.0f));
-    graph.SetHandleFont (Roboto (10.0f));
+    SetUpGraph (graph, 305, 6, 10.0f);
 
     const bool deskOn = row.preset == 2;
     const float desk1Gain = deskOn ? row.desk.gain : 0.0f, desk2Gain = deskOn ? row.desk2.gain : 0.0f;
@@ -189,12 +195,7 @@ void BuildContourGraph (EQGraph& graph, const ContourPreset& row, bool cadrin, i
 TEST (GraphSnapshot, MainGraphWithVoiceAndRoomCurves)
 {
     EQGraph graph;
-    graph.SetFrequencyRange (30.0f, 20000.0f);
-    graph.SetDbRange (12);
-    graph.setBounds (0, 0, 1140, 335);
-    graph.SetHandleFont (Roboto (12.0f));
-    graph.SetDbLabelFont (Roboto (12.0f));
-    graph.SetFrequencyLabelFont (Roboto (12.0f));
+    SetUpGraph (graph, 335, 12, 12.0f);
 
     auto* voice = new VoiceCurve();
     voice->SetSampleRate (96000.0f);
