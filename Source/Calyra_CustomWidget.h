@@ -50,7 +50,7 @@ public:
     virtual void NotifyValueChanged (CustomWidget* widget);
 
 private:
-    // Not juce::ListenerList: GCC 12 rejects its 7.0.5 iterator (-Wdangling-pointer); this walks
+    // Not juce::ListenerList: GCC 12 flags its 7.0.5 iterator (-Wdangling-pointer); this walks
     // the same way, last added first, skipping a listener removed during the walk.
     ListenerSet<Listener> listeners;
 

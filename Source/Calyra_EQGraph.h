@@ -200,7 +200,7 @@ private:
     float UpperDb() const noexcept          { return juce::jmax (maxDb, minDb); }
 
     juce::Font handleFont;
-    // Not juce::ListenerList: GCC 12 rejects its 7.0.5 iterator (-Wdangling-pointer); this walks
+    // Not juce::ListenerList: GCC 12 flags its 7.0.5 iterator (-Wdangling-pointer); this walks
     // the same way, last added first, skipping a listener removed during the walk.
     ListenerSet<Listener> listeners;
     juce::OwnedArray<Plexa::LambdaComponent> layers;
