@@ -76,12 +76,14 @@ inline bool DrainMessages (int timeoutMs = 10000)
 /** A mouse event on the component from the main mouse source, for calling a component's mouse
     callbacks directly. */
 inline juce::MouseEvent MakeMouseEvent (juce::Component& component, juce::Point<float> position,
-                                        juce::ModifierKeys modifiers, bool wasDragged = false)
+                                        juce::ModifierKeys modifiers, bool wasDragged = false,
+                                        int clicks = 1, juce::Point<float> downPosition = { -1.0f, -1.0f })
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
                              juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &component, &component, now, position, now, 1, wasDragged);
+                             &component, &component, now,
+                             downPosition.x < 0.0f ? position : downPosition, now, clicks, wasDragged);
 }
 
 /** A time for input sent through a peer: a second after the previous one, so separate clicks
