@@ -495,16 +495,21 @@ TEST (StandaloneEngineInputs, WithAnyOffOnlyTheFirstEnabledInputIsAttached)
 namespace
 {
 /** Opens the default output (ALSA's null device through the framework's ALSA backend) or, when
-    that fails, the threaded test device; returns the device's description. */
-juce::String OpenDevice (StandaloneEngine& engine, int outputs)
+    that fails or is not wanted, the threaded test device; returns the device's description. */
+juce::String OpenDevice (StandaloneEngine& engine, int outputs, bool testDevice = false)
 {
     auto& manager = engine.GetDeviceManager();
-    const auto error = manager.initialise (0, outputs, nullptr, true);
 
-    if (error.isEmpty() && manager.getCurrentAudioDevice() != nullptr)
-        return manager.getCurrentAudioDeviceType() + ": " + manager.getCurrentAudioDevice()->getName();
+    if (! testDevice)
+    {
+        const auto error = manager.initialise (0, outputs, nullptr, true);
 
-    std::cout << "[ INFO     ] the default device did not open (" << error << "); using the test device" << std::endl;
+        if (error.isEmpty() && manager.getCurrentAudioDevice() != nullptr)
+            return manager.getCurrentAudioDeviceType() + ": " + manager.getCurrentAudioDevice()->getName();
+
+        std::cout << "[ INFO     ] the default device did not open (" << error << "); using the test device" << std::endl;
+    }
+
     manager.addAudioDeviceType (std::make_unique<calyra::testing::ThreadedTestDeviceType>());
     manager.setCurrentAudioDeviceType ("Calyra Test", true);
     EXPECT_EQ (manager.initialise (0, outputs, nullptr, true), "");
@@ -514,25 +519,29 @@ juce::String OpenDevice (StandaloneEngine& engine, int outputs)
 
 TEST (StandaloneEngineDevice, ProcessBlockGetsTheDevicesBlockSize)
 {
-    RecordingProcessor processor (0, 2);
-    StandaloneEngine engine (processor, std::make_unique<FakeMidiInputs>());
-    const auto device = OpenDevice (engine, 2);
-    std::cout << "[ INFO     ] device: " << device << std::endl;
+    // The default device first; the stand-in too, so that it is known to work when needed.
+    for (const auto testDevice : { false, true })
+    {
+        RecordingProcessor processor (0, 2);
+        StandaloneEngine engine (processor, std::make_unique<FakeMidiInputs>());
+        const auto device = OpenDevice (engine, 2, testDevice);
+        std::cout << "[ INFO     ] device: " << device << std::endl;
 
-    auto* current = engine.GetDeviceManager().getCurrentAudioDevice();
-    ASSERT_NE (current, nullptr);
-    const auto blockSize = current->getCurrentBufferSizeSamples();
+        auto* current = engine.GetDeviceManager().getCurrentAudioDevice();
+        ASSERT_NE (current, nullptr);
+        const auto blockSize = current->getCurrentBufferSizeSamples();
 
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return processor.BlockCount() >= 20; }, 20000)) << device;
-    engine.GetDeviceManager().closeAudioDevice();
+        ASSERT_TRUE (PumpMessagesUntil ([&] { return processor.BlockCount() >= 20; }, 20000)) << device;
+        engine.GetDeviceManager().closeAudioDevice();
 
-    EXPECT_GE (processor.prepared.load(), 1);
+        EXPECT_GE (processor.prepared.load(), 1) << device;
 
-    for (const auto size : processor.BlockSizes())
-        ASSERT_EQ (size, blockSize) << device;
+        for (const auto size : processor.BlockSizes())
+            ASSERT_EQ (size, blockSize) << device;
 
-    for (const auto channels : processor.ChannelCounts())
-        ASSERT_EQ (channels, 2) << device;
+        for (const auto channels : processor.ChannelCounts())
+            ASSERT_EQ (channels, 2) << device;
+    }
 }
 
 TEST (StandaloneEngineDevice, FourOutputsOnATwoChannelDeviceGetFourChannels)
