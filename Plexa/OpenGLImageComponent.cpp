@@ -30,6 +30,15 @@ const char* const fragmentProgram =
 
 constexpr int infoLogLength = 2048;
 
+/** Shader failures go to standard output, as the graphics driver's own messages do; work goes on. */
+template <typename ReadLog>
+void PrintFailure (const char* failure, ReadLog readLog)
+{
+    GLchar log[infoLogLength] = {};
+    readLog (log);
+    std::cout << failure << log << std::flush;
+}
+
 GLuint CompileShader (GLenum type, const char* source, const char* failure)
 {
     const auto shader = glCreateShader (type);
@@ -40,11 +49,7 @@ GLuint CompileShader (GLenum type, const char* source, const char* failure)
     glGetShaderiv (shader, GL_COMPILE_STATUS, &compiled);
 
     if (compiled == 0)
-    {
-        GLchar log[infoLogLength] = {};
-        glGetShaderInfoLog (shader, infoLogLength, nullptr, log);
-        std::cout << failure << log << std::flush;
-    }
+        PrintFailure (failure, [shader] (GLchar* log) { glGetShaderInfoLog (shader, infoLogLength, nullptr, log); });
 
     return shader;
 }
@@ -199,11 +204,7 @@ void OpenGLImageComponent::ContextCreated()
     glGetProgramiv (program, GL_LINK_STATUS, &linked);
 
     if (linked == 0)
-    {
-        GLchar log[infoLogLength] = {};
-        glGetProgramInfoLog (program, infoLogLength, nullptr, log);
-        std::cout << " Link_FAILED\n" << log << std::flush;
-    }
+        PrintFailure (" Link_FAILED\n", [this] (GLchar* log) { glGetProgramInfoLog (program, infoLogLength, nullptr, log); });
 
     glDeleteShader (vertex);
     glDeleteShader (fragment);

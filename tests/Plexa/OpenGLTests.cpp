@@ -24,10 +24,7 @@ bool GLRequired()
 
 void SavePng (const juce::Image& image, const juce::String& name)
 {
-    const auto file = juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out)) << name;
+    EXPECT_TRUE (calyra::testing::WritePng (image, juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile (name))) << name;
 }
 
 /** A top-level window on the desktop for a context to attach to. */

@@ -29,17 +29,9 @@ void Append (SignalBuffer& buffer, const std::vector<float>& batch)
 
 constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
 
-juce::File OutputFile (const juce::String& name)
-{
-    return juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile (name);
-}
-
 void SavePng (const juce::Image& image, const juce::String& name)
 {
-    const auto file = OutputFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out)) << name;
+    EXPECT_TRUE (calyra::testing::WritePng (image, juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile (name))) << name;
 }
 
 /** A probe name of its own per test: windows live until the program ends. */

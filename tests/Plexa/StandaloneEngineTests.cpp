@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 
 using Corvane::Plexa::FilterMidiByChannel;
 using Corvane::Plexa::InputChannelMapping;
@@ -155,6 +156,20 @@ std::vector<int> StatusBytes (const juce::MidiBuffer& buffer)
     return status;
 }
 
+/** A property set with the keys given (a missing value leaves its key out). */
+std::unique_ptr<juce::PropertySet> Stored (std::optional<int> midiIsAny, std::optional<int> midiChannel)
+{
+    auto set = std::make_unique<juce::PropertySet>();
+
+    if (midiIsAny)
+        set->setValue ("midiIsAny", *midiIsAny);
+
+    if (midiChannel)
+        set->setValue ("midiChannel", *midiChannel);
+
+    return set;
+}
+
 const auto noteOn3 = juce::MidiMessage::noteOn (3, 60, 0.5f);   // status 0x92
 const auto noteOn4 = juce::MidiMessage::noteOn (4, 60, 0.5f);   // status 0x93
 const auto midiClock = juce::MidiMessage::midiClock();              // 0xf8
@@ -192,14 +207,14 @@ TEST (StandaloneEngineMidi, BlocksCarryTheCollectedMessagesFilteredByTheStoredCh
     struct Case
     {
         const char* what;
-        std::function<void (juce::PropertySet&)> store;
+        std::optional<int> channel;
         std::vector<int> expected;
     };
 
     const Case cases[] = {
-        { "channel 3", [] (juce::PropertySet& s) { s.setValue ("midiChannel", 3); }, { 0x92 } },
-        { "channel 0", [] (juce::PropertySet& s) { s.setValue ("midiChannel", 0); }, { 0x92, 0x93, 0xf8 } },
-        { "no channel stored", [] (juce::PropertySet&) {}, { 0x92, 0x93, 0xf8 } },
+        { "channel 3", 3, { 0x92 } },
+        { "channel 0", 0, { 0x92, 0x93, 0xf8 } },
+        { "no channel stored", std::nullopt, { 0x92, 0x93, 0xf8 } },
     };
 
     for (const auto& c : cases)
@@ -207,9 +222,7 @@ TEST (StandaloneEngineMidi, BlocksCarryTheCollectedMessagesFilteredByTheStoredCh
         RecordingProcessor processor (2, 2);
         StandaloneEngine engine (processor, std::make_unique<FakeMidiInputs>());
 
-        juce::PropertySet settings;
-        c.store (settings);
-        engine.LoadSettings (settings, false);
+        engine.LoadSettings (*Stored ({}, c.channel), false);
 
         engine.prepareToPlay (512, 48000.0);
         const auto now = juce::Time::getMillisecondCounterHiRes() * 0.001;
@@ -323,10 +336,7 @@ TEST (StandaloneEngineSettings, SaveAndLoadThroughPropertySets)
     RecordingProcessor processor (2, 2);
     StandaloneEngine engine (processor, std::make_unique<FakeMidiInputs>());
 
-    juce::PropertySet stored;
-    stored.setValue ("midiIsAny", true);
-    stored.setValue ("midiChannel", 7);
-    engine.LoadSettings (stored, false);
+    engine.LoadSettings (*Stored (1, 7), false);
     EXPECT_TRUE (engine.IsMidiAny());
     EXPECT_EQ (engine.GetMidiChannel(), 7);
 
@@ -344,15 +354,12 @@ TEST (StandaloneEngineSettings, SaveAndLoadThroughPropertySets)
     EXPECT_TRUE (engine.IsMidiAny());
     EXPECT_EQ (engine.GetMidiChannel(), 0) << "no channel stored";
 
-    juce::PropertySet empty;
-    engine.LoadSettings (empty, false);
+    engine.LoadSettings (*Stored ({}, {}), false);
     EXPECT_FALSE (engine.IsMidiAny());
-    engine.LoadSettings (empty, true);
+    engine.LoadSettings (*Stored ({}, {}), true);
     EXPECT_TRUE (engine.IsMidiAny());
 
-    juce::PropertySet numberTwo;
-    numberTwo.setValue ("midiIsAny", 2);
-    engine.LoadSettings (numberTwo, false);
+    engine.LoadSettings (*Stored (2, {}), false);
     EXPECT_TRUE (engine.IsMidiAny()) << "any number but 0 is on";
 }
 
@@ -364,17 +371,13 @@ TEST (StandaloneEngineSettings, ChannelOutsideTheRangeCountsAsEveryChannel)
     for (const auto stored : { 17, -1, 1000 })
     {
         LogCapture log;
-        juce::PropertySet settings;
-        settings.setValue ("midiChannel", stored);
-        engine.LoadSettings (settings, false);
+        engine.LoadSettings (*Stored ({}, stored), false);
         EXPECT_EQ (engine.GetMidiChannel(), 0) << stored;
         EXPECT_TRUE (log.GetLines().joinIntoString ("\n").contains ("midiChannel " + juce::String (stored))) << stored;
     }
 
     LogCapture quiet;
-    juce::PropertySet sixteen;
-    sixteen.setValue ("midiChannel", 16);
-    engine.LoadSettings (sixteen, false);
+    engine.LoadSettings (*Stored ({}, 16), false);
     EXPECT_EQ (engine.GetMidiChannel(), 16);
     EXPECT_TRUE (quiet.GetLines().isEmpty());
 }
@@ -385,10 +388,7 @@ TEST (StandaloneEngineSettings, SavedAtOnceToPropertiesFilesAndApplicationProper
     RecordingProcessor processor (2, 2);
     StandaloneEngine engine (processor, std::make_unique<FakeMidiInputs>());
 
-    juce::PropertySet stored;
-    stored.setValue ("midiIsAny", true);
-    stored.setValue ("midiChannel", 9);
-    engine.LoadSettings (stored, false);
+    engine.LoadSettings (*Stored (1, 9), false);
 
     // A long save delay: the file appears only because saving writes at once.
     juce::PropertiesFile::Options options;
@@ -438,9 +438,7 @@ TEST (StandaloneEngineInputs, InputPluggedInWhileAnyIsOnIsEnabledAtTheNextTick)
     engine.AddListener (&first);
     engine.AddListener (&second);
 
-    juce::PropertySet settings;
-    settings.setValue ("midiIsAny", true);
-    engine.LoadSettings (settings, false);
+    engine.LoadSettings (*Stored (1, {}), false);
     EXPECT_EQ (inputs.enabled, juce::StringArray ("a")) << "loading with any on enables every input";
     EXPECT_EQ (inputs.attached, juce::StringArray ("a"));
 
@@ -475,8 +473,7 @@ TEST (StandaloneEngineInputs, WithAnyOffOnlyTheFirstEnabledInputIsAttached)
     RecordingProcessor processor (2, 2);
     StandaloneEngine engine (processor, std::move (fakeOwner), 3600000);
 
-    juce::PropertySet settings;
-    engine.LoadSettings (settings, false);
+    engine.LoadSettings (*Stored ({}, {}), false);
     EXPECT_EQ (inputs.attached, juce::StringArray ("b"));
 
     inputs.Plug ("d");

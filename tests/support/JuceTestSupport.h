@@ -101,6 +101,15 @@ inline void ClickThroughPeer (juce::ComponentPeer& peer, juce::Point<float> posi
     peer.handleMouseEvent (mouse, position, {}, pressure, 0.0f, time + 2);
 }
 
+/** Writes the image as a PNG file (replacing one that is there), for a person to look at. */
+inline bool WritePng (const juce::Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
 /** A fresh folder below the system's temporary folder, deleted with everything in it. */
 class ScratchFolder
 {
