@@ -360,6 +360,53 @@ TEST (ProbeWindow, CursorReadOutShowsTheLastSampleAtTheEndAndNothingWhenEmpty)
     SavePng (window.GetPlotArea().createComponentSnapshot (window.GetPlotArea().getLocalBounds()), "plotter-cursor-end.png");
 }
 
+TEST (ProbeWindow, WheelZoomsWithControlAndPansWithoutAndTheRightButtonOpensTheMenu)
+{
+    const auto name = UniqueProbeName ("wheel");
+    {
+        ScopedProbe probe (name, { { "a", std::vector<float> (100, 0.0f), 0, 1, 0xff00ff00 } }, 100);
+    }
+
+    auto& window = WaitForWindow (name);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_EQ (window.getWidth(), 600);
+
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    auto time = juce::Time::currentTimeMillis();
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.5f;
+
+    // Zoom around the mouse at a quarter of the width: k = -0.25, start 0.0625, end 0.8125.
+    const auto previousModifiers = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+    peer->handleMouseEvent (mouse, { 150.0f, 80.0f }, juce::ModifierKeys::currentModifiers, 1.0f, 0.0f, ++time);
+    peer->handleMouseWheel (mouse, { 150.0f, 80.0f }, ++time, wheel);
+    juce::ModifierKeys::currentModifiers = previousModifiers;
+
+    EXPECT_NEAR (window.GetZoom().start, 0.0625, 1e-6);
+    EXPECT_NEAR (window.GetZoom().end, 0.8125, 1e-6);
+
+    // Without control a pan: p = -0.75 x 0.5 x 0.5, held at 0 by the view's start.
+    peer->handleMouseEvent (mouse, { 150.0f, 80.0f }, {}, 1.0f, 0.0f, ++time);
+    peer->handleMouseWheel (mouse, { 150.0f, 80.0f }, ++time, wheel);
+    EXPECT_NEAR (window.GetZoom().start, 0.0, 1e-6);
+    EXPECT_NEAR (window.GetZoom().end, 0.75, 1e-6);
+
+    // A left press reads the zoomed view; a right press leaves the cursor and opens the menu.
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    peer->handleMouseEvent (mouse, { 300.0f, 80.0f }, left, 1.0f, 0.0f, ++time);
+    peer->handleMouseEvent (mouse, { 300.0f, 80.0f }, {}, 1.0f, 0.0f, ++time);
+    EXPECT_NEAR (window.GetCursor(), 0.375, 1e-6);
+
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    peer->handleMouseEvent (mouse, { 450.0f, 80.0f }, right, 1.0f, 0.0f, ++time);
+    peer->handleMouseEvent (mouse, { 450.0f, 80.0f }, {}, 1.0f, 0.0f, ++time);
+    EXPECT_NEAR (window.GetCursor(), 0.375, 1e-6);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the Autorange menu was open";
+    EXPECT_FALSE (window.IsAutoranging()) << "dismissed, nothing chosen";
+}
+
 TEST (ProbeWindow, ProbesEndedOnWorkerThreadsArriveWholeAndInOrder)
 {
     const auto name = UniqueProbeName ("threads");
