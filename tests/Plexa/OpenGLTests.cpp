@@ -326,14 +326,15 @@ TEST (OpenGL360ImageViewer, PaintingWithoutAContextDrawsNothingAndMarksTheImageF
 //==============================================================================
 namespace
 {
-/** A window with a bare context (no renderer, no component painting) and the viewer filling it;
-    the test paints the viewer itself on the context's thread and reads the pixels back. */
+/** A window with a bare context (no renderer, no component painting) and a viewer of its size;
+    the test paints the viewer itself on the context's thread and reads the pixels back. The viewer
+    stays outside the window, so that no software painting of the window reaches it meanwhile (it
+    then draws at the origin of what it paints into, as a viewer at the target's origin would). */
 struct ViewerOnContext
 {
     ViewerOnContext (int width, int height) : target (width, height)
     {
-        target.addAndMakeVisible (viewer);
-        viewer.setBounds (target.getLocalBounds());
+        viewer.setSize (width, height);
         context.setComponentPaintingEnabled (false);
         context.attachTo (target);
     }
