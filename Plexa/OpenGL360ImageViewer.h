@@ -42,6 +42,9 @@ bool IsSpinOver (float yawVelocity, float pitchVelocity);
     Shows an equirectangular 360-degree image through OpenGL; the user turns the view by dragging
     (with inertia when released) and spins it with the mouse wheel.
 
+    At the start: a 90-degree field of view, pitch limits of -90 and 90 degrees (so +-89.999
+    holds), a damping of 0.95 and a 16 ms timer; SetImage marks the image for upload.
+
     It draws only when painted through an OpenGL context (a context attached, with component
     painting, to this component or one of its parents); painted without one it draws nothing and
     uploads its image again at the next painting with a context. Everything runs on the message

@@ -26,7 +26,7 @@ ImageQuad BuildImageQuad (juce::Rectangle<int> bounds, float scaleX, float scale
     of the target it is attached to (see OpenGLComponent).
 
     SetImage may be called on the message thread at any time: the pixels are copied under a lock
-    and uploaded at the next render. The quad is rebuilt when the component's or the target's
+    and uploaded at the next render (no worker thread is needed for that). The quad is rebuilt when the component's or the target's
     bounds change or the scale or point is set.
 */
 class OpenGLImageComponent : public OpenGLComponent,
