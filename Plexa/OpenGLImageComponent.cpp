@@ -176,6 +176,11 @@ void OpenGLImageComponent::componentBeingDeleted (juce::Component& deleted)
 void OpenGLImageComponent::UpdateGeometry()
 {
     const std::lock_guard<std::mutex> guard (lock);
+
+    // A moved or resized component is drawn at its new place.
+    if (getBounds() != bounds)
+        dirty = true;
+
     bounds = getBounds();
     targetBounds = target != nullptr ? target->getBounds() : juce::Rectangle<int>();
     targetVisible = target != nullptr && target->isVisible();

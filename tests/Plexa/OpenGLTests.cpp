@@ -168,7 +168,6 @@ TEST (OpenGLImageComponent, DrawnImageReadBackMatchesTheSource)
     }
 
     const auto image = component.TakeReadBackImage();
-    component.AttachTo (nullptr);
     SavePng (image, "opengl-image-readback.png");
     SavePng (source, "opengl-image-source.png");
 
@@ -183,6 +182,21 @@ TEST (OpenGLImageComponent, DrawnImageReadBackMatchesTheSource)
             worst = std::max (worst, ChannelDistance (image.getPixelAt (x, y), source.getPixelAt (x, y)));
 
     EXPECT_LE (worst, 3) << "largest channel difference";
+
+    // Moved and halved: the next read-back takes the new area, its buffer sized anew.
+    component.setBounds (100, 50, 32, 24);
+    component.RequestReadBack();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return component.IsReadBackReady(); }, 15000));
+    const auto half = component.TakeReadBackImage();
+    component.AttachTo (nullptr);
+    SavePng (half, "opengl-image-readback-half.png");
+
+    ASSERT_EQ (half.getWidth(), 32);
+    ASSERT_EQ (half.getHeight(), 24);
+
+    // Each pixel now averages a 2 x 2 block of the source; the corners keep their colours.
+    for (const auto& [x, y] : { std::pair<int, int> { 0, 0 }, { 31, 0 }, { 0, 23 }, { 31, 23 } })
+        EXPECT_LE (ChannelDistance (half.getPixelAt (x, y), source.getPixelAt (x * 2, y * 2)), 12) << x << ", " << y;
 }
 
 //==============================================================================
