@@ -199,6 +199,46 @@ TEST (OpenGLImageComponent, DrawnImageReadBackMatchesTheSource)
         EXPECT_LE (ChannelDistance (half.getPixelAt (x, y), source.getPixelAt (x * 2, y * 2)), 12) << x << ", " << y;
 }
 
+TEST (OpenGLImageComponent, PausedWhileAReadBackWaitsItShowsTheFrameItWasTakenFrom)
+{
+    const auto solid = [] (juce::Colour colour)
+    {
+        juce::Image image (juce::Image::ARGB, 16, 16, false);
+        image.clear (image.getBounds(), colour);
+        return image;
+    };
+
+    TargetWindow target (100, 100);
+    OpenGLImageComponent component;
+    target.addAndMakeVisible (component);
+    component.setBounds (20, 20, 16, 16);
+    component.SetImage (solid (juce::Colours::red));
+    component.SetPausedWhileReadBackReady (true);
+    component.AttachTo (&target);
+    component.RequestReadBack();
+
+    if (! PumpMessagesUntil ([&] { return component.IsReadBackReady(); }, 15000))
+    {
+        component.AttachTo (nullptr);
+        SKIP_WITHOUT_GL ("no OpenGL context could be made: the component never rendered");
+    }
+
+    // A new image and a new request while the first read-back waits: frames go by, drawing nothing.
+    component.SetImage (solid (juce::Colours::blue));
+    component.RequestReadBack();
+
+    for (int frame = 0; frame < 2; ++frame)
+        ASSERT_TRUE (RunOnContext (component.GetContext(), [] {}));
+
+    EXPECT_TRUE (component.IsReadBackReady());
+    EXPECT_EQ (component.TakeReadBackImage().getPixelAt (8, 8), juce::Colours::red);
+
+    // Taken: rendering goes on and serves the waiting request.
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return component.IsReadBackReady(); }, 15000));
+    EXPECT_EQ (component.TakeReadBackImage().getPixelAt (8, 8), juce::Colours::blue);
+    component.AttachTo (nullptr);
+}
+
 //==============================================================================
 TEST (OpenGL360ImageViewer, ViewMatrixRows)
 {
