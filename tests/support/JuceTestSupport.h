@@ -129,6 +129,15 @@ inline void ClickThroughPeer (juce::ComponentPeer& peer, juce::Point<float> posi
     peer.handleMouseEvent (mouse, position, keys, pressure, 0.0f, time + 2);
 }
 
+/** Writes the image as a PNG file (replacing one that is there), for a person to look at. */
+inline bool WritePng (const juce::Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
 /** Two clicks 100 ms apart at the same place: a double click. */
 inline void DoubleClickThroughPeer (juce::ComponentPeer& peer, juce::Point<float> position)
 {
@@ -235,12 +244,7 @@ public:
         auto image = createComponentSnapshot (getLocalBounds());
 
         if (file != juce::File())
-        {
-            file.getParentDirectory().createDirectory();
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out)) << file.getFullPathName();
-        }
+            EXPECT_TRUE (WritePng (image, file)) << file.getFullPathName();
 
         return image;
     }
