@@ -244,7 +244,9 @@ public:
         auto image = createComponentSnapshot (getLocalBounds());
 
         if (file != juce::File())
+        {
             EXPECT_TRUE (WritePng (image, file)) << file.getFullPathName();
+        }
 
         return image;
     }
