@@ -107,7 +107,7 @@ juce::ValueTree Base::AddModifier (const juce::Identifier& modifierType)
     modifiers.add (modifier.release());
 
     if (isNew)
-        node.appendChild (modifierNode, nullptr);
+        node.appendChild (modifierNode, undoManager);
 
     return modifierNode;
 }
@@ -121,7 +121,7 @@ void Base::RemoveModifier (const juce::ValueTree& modifierNode)
             modifiers.remove (i);
 
             if (modifierNode.getParent() == node)
-                node.removeChild (modifierNode, nullptr);
+                node.removeChild (modifierNode, undoManager);
 
             return;
         }

@@ -45,6 +45,11 @@ public:
     void SetBounds (juce::Rectangle<int> bounds, juce::UndoManager* undoManager);
 
     juce::ValueTree GetTree() const   { return node; }
+
+    /** The undo manager with which the wrapper records the tree changes it makes itself (the
+        layout editor's document); null by default. */
+    void SetUndoManager (juce::UndoManager* manager) noexcept   { undoManager = manager; }
+    juce::UndoManager* GetUndoManager() const noexcept          { return undoManager; }
     const juce::OwnedArray<Modifiers::Base>& GetModifiers() const noexcept   { return modifiers; }
 
     /** The layout editor's row for an attribute no wrapper treats itself. */
@@ -56,6 +61,7 @@ protected:
     Interface::Builder* builder;
     bool openGLConversion = false;   // no part of the system sets it
     juce::OwnedArray<Modifiers::Base> modifiers;
+    juce::UndoManager* undoManager = nullptr;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Base)
