@@ -42,7 +42,7 @@ public:
 
     void UpdateBounds();
     juce::Rectangle<int> GetBounds() const;
-    void SetBounds (juce::Rectangle<int> bounds, juce::UndoManager* undoManager);
+    void SetBounds (juce::Rectangle<int> bounds, juce::UndoManager* transactionManager);
 
     juce::ValueTree GetTree() const   { return node; }
 
