@@ -84,6 +84,17 @@ inline juce::MouseEvent MakeMouseEvent (juce::Component& component, juce::Point<
                              &component, &component, now, position, now, 1, wasDragged);
 }
 
+/** A mouse event of a gesture that was pressed at one point and is now at another, for calling a
+    component's drag and release callbacks directly. */
+inline juce::MouseEvent MakeGestureEvent (juce::Component& component, juce::Point<float> pressedAt,
+                                          juce::Point<float> position, juce::ModifierKeys modifiers, bool wasDragged)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &component, &component, now, pressedAt, now, 1, wasDragged);
+}
+
 /** Moves the mouse to the position (in the peer's coordinates), presses the buttons and releases
     them, through the peer as the window system would: the framework picks the component under the
     mouse itself. */

@@ -58,4 +58,27 @@ struct CreateWindowManagerAtoms
 };
 
 const CreateWindowManagerAtoms createWindowManagerAtoms;
+
+// The framework installs its X error handler only in a stand-alone application; in a test program
+// Xlib's default handler ends the process on the first error, such as a BadWindow for a window of
+// another test process that closed between two requests (tests share one Xvfb). Errors are
+// ignored, as the framework's own handler does.
+struct IgnoreXErrors
+{
+    IgnoreXErrors()
+    {
+        auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+
+        if (library == nullptr)
+            return;
+
+        using Handler = int (*) (void*, void*);
+        using SetErrorHandler = Handler (*) (Handler);
+
+        if (const auto setErrorHandler = reinterpret_cast<SetErrorHandler> (dlsym (library, "XSetErrorHandler")))
+            setErrorHandler ([] (void*, void*) { return 0; });
+    }
+};
+
+const IgnoreXErrors ignoreXErrors;
 } // namespace
