@@ -53,12 +53,6 @@ const std::vector<CommandRow>& Commands()
     return rows;
 }
 
-juce::File DesktopFolder()
-{
-    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
-    return desktop.isDirectory() ? desktop : juce::File();
-}
-
 bool HasPanelSurface (DocumentWindow* window)
 {
     return window != nullptr && window->GetComponent().GetCanvas().GetPanel() != nullptr;
@@ -123,7 +117,7 @@ bool Application::perform (const InvocationInfo& info)
 
     if (id == CommandIds::open)
     {
-        const auto file = Prompts::Get().ChooseFileToOpen ("Please select your Xml file", DesktopFolder(), "*.xml");
+        const auto file = Prompts::Get().ChooseFileToOpen ("Please select your Xml file", CommonData::DesktopFolder(), "*.xml");
 
         if (file != juce::File())
         {
@@ -406,5 +400,4 @@ void Application::LastDocumentClosed()
         if (auto* host = juce::JUCEApplicationBase::getInstance())
             host->systemRequestedQuit();
 }
-
 } // namespace Corvane::InterfaceBuilder

@@ -1,35 +1,15 @@
 #include "CanvasComponent.h"
 
-#include "CommonData.h"
 #include "Identifiers.h"
 
 namespace Corvane::InterfaceBuilder
 {
 
-CanvasComponent::CanvasComponent()
-    : imageLoader (std::make_unique<Plexa::ImageLoader>()),
-      fontResources (new Plexa::Resources()),
-      imageResources (new Plexa::Resources()),
-      imageCache (std::make_unique<Plexa::ImageCache> (imageResources)),
-      fontCache (std::make_unique<Plexa::FontCache> (fontResources))
-{
-    imageLoader->SetImageCache (imageCache.get());
-    CommonData::getInstance()->GetProperties().getUserSettings()->addChangeListener (this);
-    LoadResourceLocations();
-}
+CanvasComponent::CanvasComponent() = default;
 
 CanvasComponent::~CanvasComponent()
 {
-    if (auto* common = CommonData::getInstanceWithoutCreating())
-        common->GetProperties().getUserSettings()->removeChangeListener (this);
-
-    // The widgets load through the loader and caches: they go first.
     panel = nullptr;
-    imageLoader = nullptr;
-    imageCache = nullptr;
-    fontCache = nullptr;
-    fontResources = nullptr;
-    imageResources = nullptr;
 }
 
 void CanvasComponent::SetPanel (juce::ValueTree tree)
@@ -56,7 +36,7 @@ void CanvasComponent::SetUndoManager (juce::UndoManager* manager)
 
 void CanvasComponent::LoadResourceLocations()
 {
-    CommonData::getInstance()->AddPakLocations (*fontResources, *imageResources);
+    resources.LoadPakLocations();
 }
 
 void CanvasComponent::paint (juce::Graphics& g)
@@ -74,11 +54,6 @@ void CanvasComponent::mouseUp (const juce::MouseEvent& event)
 {
     if (event.originalComponent == this && ! event.mouseWasDraggedSinceMouseDown() && panel != nullptr)
         panel->GetSelection().deselectAll();
-}
-
-void CanvasComponent::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    LoadResourceLocations();
 }
 
 } // namespace Corvane::InterfaceBuilder

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorResources.h"
 #include "PanelComponent.h"
 
 namespace Corvane::InterfaceBuilder
@@ -11,8 +12,7 @@ namespace Corvane::InterfaceBuilder
     preference packs (locations are only ever added). Message thread only.
 */
 class CanvasComponent : public juce::Component,
-                        public PlexaLayout::ResourceManager,
-                        public juce::ChangeListener
+                        public PlexaLayout::ResourceManager
 {
 public:
     CanvasComponent();
@@ -25,27 +25,23 @@ public:
     void SetUndoManager (juce::UndoManager* manager);
     void LoadResourceLocations();
 
-    Plexa::ImageLoader* GetImageLoader() override    { return imageLoader.get(); }
-    Plexa::Resources::Ptr GetResources() override    { return fontResources; }
-    Plexa::ImageCache* GetImageCache() override      { return imageCache.get(); }
-    Plexa::FontCache* GetFontCache() override        { return fontCache.get(); }
+    Plexa::ImageLoader* GetImageLoader() override    { return resources.GetImageLoader(); }
+    Plexa::Resources::Ptr GetResources() override    { return resources.GetFontResources(); }
+    Plexa::ImageCache* GetImageCache() override      { return resources.GetImageCache(); }
+    Plexa::FontCache* GetFontCache() override        { return resources.GetFontCache(); }
     PlexaLayout::OpenGLImageConverter* GetOpenGLImageConverter() override   { return nullptr; }
 
-    Plexa::Resources::Ptr GetImageResources() const  { return imageResources; }
+    Plexa::Resources::Ptr GetImageResources() const  { return resources.GetImageResources(); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseUp (const juce::MouseEvent& event) override;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
 private:
+    // The widgets load through the resources: the panel goes first.
+    EditorResources resources;
     std::unique_ptr<PanelComponent> panel;
     juce::UndoManager* undoManager = nullptr;
-    std::unique_ptr<Plexa::ImageLoader> imageLoader;
-    Plexa::Resources::Ptr fontResources;
-    Plexa::Resources::Ptr imageResources;
-    std::unique_ptr<Plexa::ImageCache> imageCache;
-    std::unique_ptr<Plexa::FontCache> fontCache;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CanvasComponent)
 };

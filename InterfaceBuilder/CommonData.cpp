@@ -36,6 +36,12 @@ juce::File CommonData::SettingsFolder()
     return base.getChildFile ("Corvane").getChildFile ("InterfaceBuilder");
 }
 
+juce::File CommonData::DesktopFolder()
+{
+    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    return desktop.isDirectory() ? desktop : juce::File();
+}
+
 juce::String CommonData::DefaultSwatchText (int index)
 {
     return ColourText (juce::Colour (defaultSwatches[index]));

@@ -43,6 +43,9 @@ public:
     /** The default swatch of that index as stored in the settings (ARGB, lower-case hex). */
     static juce::String DefaultSwatchText (int index);
 
+    /** Where the editor's choosers start: the user's desktop, or an empty location without one. */
+    static juce::File DesktopFolder();
+
     /** The folder of the settings file: $XDG_CONFIG_HOME/Corvane/InterfaceBuilder, or
         ~/.config/Corvane/InterfaceBuilder when the variable is not set. */
     static juce::File SettingsFolder();

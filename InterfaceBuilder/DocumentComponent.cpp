@@ -22,12 +22,6 @@ juce::ValueTree NewPanel()
     panel.setProperty (Ids::Height, 400, nullptr);
     return panel;
 }
-
-juce::File DesktopFolder()
-{
-    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
-    return desktop.isDirectory() ? desktop : juce::File();
-}
 } // namespace
 
 DocumentComponent::DocumentComponent (const juce::File& fileToEdit, ApplicationInterface* applicationInterfaceToUse)
@@ -183,7 +177,7 @@ bool DocumentComponent::Save()
 bool DocumentComponent::SaveAs()
 {
     const auto chosen = Prompts::Get().ChooseFileToSave ("Please select the name and position of the panel",
-                                                         DesktopFolder(), "*.xml");
+                                                         CommonData::DesktopFolder(), "*.xml");
 
     if (chosen == juce::File())
         return false;
@@ -344,5 +338,4 @@ void DocumentComponent::timerCallback()
 {
     AutoSave();
 }
-
 } // namespace Corvane::InterfaceBuilder

@@ -13,13 +13,6 @@ juce::File PathToFile (const juce::String& path)
 {
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
-
-/** Where the editor's choosers start: the desktop, or nowhere when there is none. */
-juce::File DesktopFolder()
-{
-    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
-    return desktop.isDirectory() ? desktop : juce::File();
-}
 } // namespace
 
 FilePathPropertyComponent::FilePathPropertyComponent (const juce::Value& valueToShow, const juce::String& rowName,
@@ -108,7 +101,7 @@ void FilePathPropertyComponent::buttonClicked (juce::Button* button)
 
 void FilePathPropertyComponent::ExportPak()
 {
-    const auto destination = Prompts::Get().ChooseFileToSave ("Choose destination file", DesktopFolder(), "*.pak");
+    const auto destination = Prompts::Get().ChooseFileToSave ("Choose destination file", CommonData::DesktopFolder(), "*.pak");
 
     if (destination == juce::File())
         return;
@@ -154,5 +147,4 @@ void FilePathPropertyComponent::filesDropped (const juce::StringArray& files, in
     isDragOver = false;
     repaint();
 }
-
 } // namespace Corvane::InterfaceBuilder

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorResources.h"
 #include "Interface/Builder.h"
 
 namespace Corvane::InterfaceBuilder
@@ -12,8 +13,7 @@ namespace Corvane::InterfaceBuilder
     own wrappers. Message thread only.
 */
 class TestComponent : public juce::Component,
-                      public juce::ValueTree::Listener,
-                      public juce::ChangeListener
+                      public juce::ValueTree::Listener
 {
 public:
     explicit TestComponent (juce::ValueTree panel);
@@ -29,23 +29,18 @@ public:
     void SetTree (juce::ValueTree panel);
 
     PlexaLayout::Interface::Builder* GetBuilder() noexcept   { return builder.get(); }
-    Plexa::Resources::Ptr GetFontResources() const           { return fontResources; }
-    Plexa::Resources::Ptr GetImageResources() const          { return imageResources; }
+    Plexa::Resources::Ptr GetFontResources() const           { return resources.GetFontResources(); }
+    Plexa::Resources::Ptr GetImageResources() const          { return resources.GetImageResources(); }
     const juce::ValueTree& GetTree() const noexcept          { return tree; }
 
     void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
     void valueTreeChildOrderChanged (juce::ValueTree& parent, int oldIndex, int newIndex) override;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
 private:
     juce::ValueTree tree;
-    std::unique_ptr<Plexa::ImageLoader> imageLoader;
-    Plexa::Resources::Ptr fontResources;
-    Plexa::Resources::Ptr imageResources;
-    std::unique_ptr<Plexa::ImageCache> imageCache;
-    std::unique_ptr<Plexa::FontCache> fontCache;
+    EditorResources resources;
     std::unique_ptr<PlexaLayout::Interface::Builder> builder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TestComponent)
