@@ -368,6 +368,13 @@ TEST_F (ApplicationTest, TestWindowFollowsTheDocumentAndIsReused)
     EXPECT_NE (test.GetBuilder(), builder);
     EXPECT_EQ (test.GetBuilder()->FindComponent ("Serial"), nullptr);
 
+    builder = test.GetBuilder();
+    juce::ValueTree added ("TextButton");
+    added.setProperty ("Id", "Added", nullptr).setProperty ("Width", 30, nullptr).setProperty ("Height", 20, nullptr);
+    tree.appendChild (added, nullptr);
+    EXPECT_NE (test.GetBuilder(), builder);
+    EXPECT_NE (test.GetBuilder()->FindComponent ("Added"), nullptr);
+
     application.NewDocument();
     Perform (CommandIds::runTest);
     EXPECT_EQ (application.GetTestWindow(), testWindow);
@@ -382,6 +389,47 @@ TEST_F (ApplicationTest, TestWindowFollowsTheDocumentAndIsReused)
     application.GetDocuments().getLast()->toFront (false);
     Perform (CommandIds::runTest);
     EXPECT_EQ (application.GetTestWindow(), nullptr);
+}
+
+TEST_F (ApplicationTest, EditCommandsActOnTheFrontDocument)
+{
+    application.OpenDocument (Copy ("Panel.xml", "back.xml"));
+    application.OpenDocument (Copy ("Panel.xml", "front.xml"));
+    application.GetDocuments().getUnchecked (1)->toFront (false);
+    auto& document = Current();
+    ASSERT_EQ (document.GetFile().getFileName(), "front.xml");
+
+    auto* selection = document.GetSelection();
+    ASSERT_NE (selection, nullptr);
+    const auto title = document.GetTree().getChild (0);
+    selection->selectOnly (title);
+
+    Perform (CommandIds::moveLeft, juce::KeyPress (juce::KeyPress::leftKey, Mods (shift), 0));
+    EXPECT_EQ (static_cast<int> (title["X"]), 10);
+    Perform (CommandIds::undo);
+    EXPECT_EQ (static_cast<int> (title["X"]), 20);
+    Perform (CommandIds::redo);
+    EXPECT_EQ (static_cast<int> (title["X"]), 10);
+
+    Perform (CommandIds::selectNext);
+    EXPECT_EQ (selection->getSelectedItem (0)["Id"].toString(), "Serial");
+
+    Perform (CommandIds::copy);
+    Perform (CommandIds::paste);
+    EXPECT_EQ (document.GetTree().getNumChildren(), 6);
+    EXPECT_EQ (document.GetTree().getChild (5)["Id"].toString(), "Serial");
+
+    Perform (CommandIds::selectAll);
+    EXPECT_EQ (selection->getNumSelected(), 6);
+    Perform (CommandIds::deleteSelected);
+    EXPECT_EQ (document.GetTree().getNumChildren(), 0);
+
+    prompts.names.push_back ("speed");
+    Perform (CommandIds::addCustomProperty);
+    EXPECT_EQ (prompts.asked.size(), 1);
+
+    // The other document was not touched.
+    EXPECT_EQ (application.GetDocuments().getUnchecked (0)->GetComponent().GetTree().getNumChildren(), 5);
 }
 
 TEST_F (ApplicationTest, TestPanelUsesThePackOfTheSecondKeyOnly)
