@@ -532,18 +532,23 @@ TEST_F (ApplicationTest, ToolWindowsOpenAndClose)
 
 TEST_F (ApplicationTest, RoundTripThroughInspectorAndPropertiesPanel)
 {
-    const auto file = Copy ("Panel.xml", "DeviceConnected.xml");
+    const auto file = folder.Get().getChildFile ("DeviceConnected.xml");
+    ASSERT_TRUE (juce::File (CALYRA_RES_DIR).getChildFile ("Panels/DeviceConnected.xml").copyFileTo (file));
     application.OpenDocument (file);
     application.ShowInspector (application.GetCurrentDocument());
     auto& inspector = application.GetInspectorWindow()->GetInspector();
     auto& document = Current();
-    ASSERT_EQ (inspector.GetRows().size(), 5);
+    const auto rows = inspector.GetRows().size();
+    ASSERT_EQ (rows, document.GetTree().getNumChildren());
+    const auto original = document.GetTree().createCopy();
+    const auto serialRow = original.indexOf (original.getChildWithProperty ("Id", "SerialNumber"));
+    ASSERT_GE (serialRow, 0);
 
-    // Select "Serial" by its row and drag the row to the end.
-    calyra::testing::InspectorGesture (inspector, 1, Mods::leftButtonModifier);
-    calyra::testing::InspectorGesture (inspector, 1, Mods::leftButtonModifier, 5 * 40 - 2);
-    EXPECT_EQ (document.GetTree().getChild (4)["Id"].toString(), "Serial");
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return document.GetPropertiesPanel().GetContainer().GetEditedTree()["Id"] == "Serial"; }));
+    // Select "SerialNumber" by its row and drag the row to the end.
+    calyra::testing::InspectorGesture (inspector, serialRow, Mods::leftButtonModifier);
+    calyra::testing::InspectorGesture (inspector, serialRow, Mods::leftButtonModifier, rows * 40 - 2);
+    EXPECT_EQ (document.GetTree().getChild (rows - 1)["Id"].toString(), "SerialNumber");
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return document.GetPropertiesPanel().GetContainer().GetEditedTree()["Id"] == "SerialNumber"; }));
 
     const auto type = [&document] (const juce::String& property, const juce::String& text)
     {
@@ -556,7 +561,7 @@ TEST_F (ApplicationTest, RoundTripThroughInspectorAndPropertiesPanel)
     };
 
     type ("X", "64");
-    type ("LabelText", "Serial: 1234");
+    type ("LabelText", "SN 1234");
     Perform (CommandIds::save);
 
     juce::Component parent;
@@ -564,19 +569,21 @@ TEST_F (ApplicationTest, RoundTripThroughInspectorAndPropertiesPanel)
     Corvane::PlexaLayout::Interface::Builder builder (&parent, saved);
     builder.Build();
 
-    auto* serial = builder.FindComponentAs<juce::Label> ("Serial");
+    auto* serial = builder.FindComponentAs<juce::Label> ("SerialNumber");
     ASSERT_NE (serial, nullptr);
     EXPECT_EQ (serial->getX(), 64);
-    EXPECT_EQ (serial->getText(), "Serial: 1234");
+    EXPECT_EQ (serial->getText(), "SN 1234");
     EXPECT_EQ (parent.getIndexOfChildComponent (serial), parent.getNumChildComponents() - 1);
 
     for (int i = 0; i < 3; ++i)
         Perform (CommandIds::undo);
 
-    const auto original = Corvane::PlexaLayout::Interface::Builder::ParseDocument (EditorFixture ("Panel.xml").loadFileAsString(), "fixture");
-    auto reverted = document.GetTree().createCopy();
-    EXPECT_EQ (reverted.getChild (1)["Id"].toString(), "Serial");
-    EXPECT_EQ (static_cast<int> (reverted.getChild (1)["X"]), 20);
-    EXPECT_EQ (reverted.getChild (1)["LabelText"].toString(), "Serial number");
-    EXPECT_EQ (original.getChild (1)["LabelText"].toString(), "Serial number");
+    const auto reverted = document.GetTree();
+    const auto serialNode = reverted.getChild (serialRow);
+    EXPECT_EQ (serialNode["Id"].toString(), "SerialNumber");
+    EXPECT_EQ (static_cast<int> (serialNode["X"]), 100);
+    EXPECT_EQ (serialNode["LabelText"].toString(), juce::String());
+
+    for (int i = 0; i < rows; ++i)
+        EXPECT_EQ (reverted.getChild (i)["Id"].toString(), original.getChild (i)["Id"].toString());
 }

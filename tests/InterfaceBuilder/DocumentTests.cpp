@@ -265,15 +265,24 @@ TEST_F (DocumentTest, NewPakFolderIsSearchedAfterTheOldOne)
 
 TEST_F (DocumentTest, WindowSnapshotWithTwoWidgetsSelected)
 {
-    DocumentWindow window (Copy ("Panel.xml", "DeviceConnected.xml"), &application);
+    // The application's own panel, with its resource folder as the first pack.
+    const auto resources = juce::File (CALYRA_RES_DIR);
+    auto* settings = CommonData::getInstance()->GetProperties().getUserSettings();
+    settings->setValue ("Pak 1", resources.getFullPathName());
+
+    const auto file = folder.Get().getChildFile ("DeviceConnected.xml");
+    ASSERT_TRUE (resources.getChildFile ("Panels/DeviceConnected.xml").copyFileTo (file));
+    DocumentWindow window (file, &application);
     auto& document = window.GetComponent();
     auto* panel = document.GetCanvas().GetPanel();
     ASSERT_NE (panel, nullptr);
 
-    panel->GetSelection().addToSelection (document.GetTree().getChild (0));
-    panel->GetSelection().addToSelection (document.GetTree().getChild (4));
+    const auto tree = document.GetTree();
+    panel->GetSelection().addToSelection (tree.getChildWithProperty ("Id", "Title"));
+    panel->GetSelection().addToSelection (tree.getChildWithProperty ("Id", "OkButton"));
     EXPECT_TRUE (PumpMessagesUntil ([&] { return document.GetPropertiesPanel().GetTypeLabel().getText() == "Label"; }));
 
     const auto snapshot = calyra::testing::SaveSnapshot (document, "document-window");
     EXPECT_TRUE (snapshot.existsAsFile());
+    settings->removeValue ("Pak 1");
 }
