@@ -7,6 +7,8 @@
 #include "PreferencesPanel.h"
 #include "Prompts.h"
 
+#include <set>
+
 namespace Corvane::InterfaceBuilder
 {
 
@@ -21,6 +23,23 @@ juce::ValueTree NewPanel()
     panel.setProperty (Ids::Width, 600, nullptr);
     panel.setProperty (Ids::Height, 400, nullptr);
     return panel;
+}
+
+/** Whether a node holds an attribute twice. Such a document is not well-formed XML; the tree
+    would keep both values while a save writes only one, so what was shown is not what is saved. */
+bool HasRepeatedAttribute (const juce::ValueTree& node)
+{
+    std::set<juce::String> names;
+
+    for (int i = 0; i < node.getNumProperties(); ++i)
+        if (! names.insert (node.getPropertyName (i).toString()).second)
+            return true;
+
+    for (const auto& child : node)
+        if (HasRepeatedAttribute (child))
+            return true;
+
+    return false;
 }
 } // namespace
 
@@ -77,6 +96,9 @@ void DocumentComponent::LoadDocument()
         tree = file.loadFileAsData (bytes)
                    ? PlexaLayout::Interface::Builder::ParseDocument (bytes.getData(), bytes.getSize(), file.getFullPathName())
                    : juce::ValueTree();
+
+        if (tree.isValid() && HasRepeatedAttribute (tree))
+            tree = {};
 
         if (! tree.isValid())
             juce::Logger::writeToLog ("InterfaceBuilder: ERROR: \"" + file.getFullPathName()

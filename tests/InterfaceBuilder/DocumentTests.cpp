@@ -136,7 +136,7 @@ TEST_F (DocumentTest, SaveAsMovesTheWindowToTheNewFile)
 
 TEST_F (DocumentTest, UnreadableDocumentOpensEmptyAndIsNeverOverwritten)
 {
-    for (const auto* fixture : { "Broken.xml", "Binary.xml" })
+    for (const auto* fixture : { "Broken.xml", "Binary.xml", "Repeated.xml" })
     {
         SCOPED_TRACE (fixture);
         const auto file = folder.Get().getChildFile (fixture);
@@ -145,6 +145,11 @@ TEST_F (DocumentTest, UnreadableDocumentOpensEmptyAndIsNeverOverwritten)
         {
             const unsigned char bytes[] = { '<', 'P', 0xff, 0xfe, 0x00, '>' };
             ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes)));
+        }
+        else if (juce::String (fixture) == "Repeated.xml")
+        {
+            // Shown X would be 0, a save would write 5.
+            ASSERT_TRUE (file.replaceWithText ("<Panel Width=\"10\" Height=\"10\"><Label Id=\"a\" X=\"0\" X=\"5\"/></Panel>"));
         }
         else
         {
