@@ -667,6 +667,10 @@ void BootModeDevice::handleRom (int client, const BootBytes& report)
         const auto start = isRt1060() ? 0x20000400u : 0x20205800u;
         const bool starts = ! ramImage.empty() && address == start && ramImageAddress == (isRt1060() ? 0x20000000u : 0x20205800u);
 
+        // A silent ROM neither answers nor starts the image.
+        if (fault == ReplyFault::silent)
+            return;
+
         if (! starts)
             violation ("ROM: JUMP_ADDRESS to " + std::to_string (address) + " without a loaded flashloader");
 
