@@ -546,6 +546,12 @@ ReplyFault BootModeDevice::takeFault (BootCommand command)
     if (found == faults.replies.end() || found->second.kind == ReplyFault::none || found->second.times == 0)
         return ReplyFault::none;
 
+    if (found->second.after > 0)
+    {
+        --found->second.after;
+        return ReplyFault::none;
+    }
+
     if (found->second.times > 0)
         --found->second.times;
 

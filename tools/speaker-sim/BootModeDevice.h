@@ -57,6 +57,7 @@ struct BootFault
 {
     ReplyFault kind = ReplyFault::none;
     int times = -1;   ///< how many replies it spoils; -1 all
+    int after = 0;    ///< replies of that kind left unspoiled first
 };
 
 struct BootModeFaults

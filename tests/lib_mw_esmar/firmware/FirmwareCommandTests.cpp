@@ -429,7 +429,7 @@ TEST_F (Commands, PresenceWaitsFiveTimesTwoSeconds)
 }
 
 //==============================================================================
-TEST (Identity, Crc32Mpeg2AndRecords)
+TEST (IdentityRecord, Crc32Mpeg2AndRecords)
 {
     const std::string check = "123456789";
     EXPECT_EQ (crc32Mpeg2 (reinterpret_cast<const std::uint8_t*> (check.data()), check.size()), 0x0376E6E7u);
