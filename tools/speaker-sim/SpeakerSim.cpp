@@ -282,12 +282,16 @@ void SpeakerSim::handleSet (std::uint16_t messageId, const Bytes& body)
                 ++identifies;
                 break;
             case SetEffect::Restart:
+            {
                 ++restarts;
+                auto restart = cs::MakeMessage<cs::msg::Restart>();
+                cs::Deserializer reader { body.data(), body.size(), 0 };
 
                 // Restart into the boot loader: the serial port goes, the processor's ROM shows up.
-                if (! body.empty() && body[0] == 1)
+                if (reader.Read (*restart).ok() && restart->mode == 1)
                     work.push_back ([this] { enterBootMode(); });
                 break;
+            }
         }
 
         return;
@@ -567,6 +571,10 @@ void SpeakerSim::enterBootMode()
     }
 
     device = std::make_shared<BootModeDevice> (*tree, code, eepromSerial);
+
+    // The speaker was running, so its flash holds a boot header and a tag.
+    device->setFlash (0x60000000, Bytes (4096, 0x5A));
+    device->setFlash (BootModeDevice::tagAddress (code), Bytes (64, 0x5A));
     device->setOnApplicationStart ([this] { post ([this] { startApplication(); }); });
 
     std::lock_guard<std::mutex> lock (stateLock);
