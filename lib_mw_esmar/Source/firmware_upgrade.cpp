@@ -1,6 +1,6 @@
 #include "firmware_upgrade.h"
 
-#include "Calyra_ProductNames.h"
+#include "ProductNames.h"
 #include "common.h"
 #include "firmware_upgrade_commands.h"
 #include "firmware_upgrade_eeprom.h"

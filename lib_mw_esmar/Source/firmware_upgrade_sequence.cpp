@@ -389,6 +389,24 @@ sequence_model named_sequence_model (const char* function, const char* source_fi
     return model;
 }
 
+sequence_model rt1060_sequence_model (const char* function, const char* source_file, std::uint32_t second_word, sequence_exit exit)
+{
+    auto model = named_sequence_model (function, source_file);
+    model.second_word = second_word;
+    model.exit = exit;
+    return model;
+}
+
+sequence_model rt1010_sequence_model (const char* function, const char* source_file)
+{
+    auto model = named_sequence_model (function, source_file);
+    model.rt1060 = false;
+    model.first_word = 0xC0000207;
+    model.second_word = 0x00000000;
+    model.exit = sequence_exit::blank_at_100;
+    return model;
+}
+
 int run_firmware_sequence (const sequence_model& model, const sequence_plan& plan, int device, std::string serial_number,
                            const char* firmware_folder, const UpgradeFlags* flags)
 {

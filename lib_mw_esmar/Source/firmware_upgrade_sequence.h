@@ -105,6 +105,12 @@ struct sequence_model
 /** A model of the RT1060 with the plain sequence's values, named for its rows. */
 sequence_model named_sequence_model (const char* function, const char* source_file);
 
+/** The plain sequence's model on the i.MX RT1060 with its second FlexSPI word and exit row. */
+sequence_model rt1060_sequence_model (const char* function, const char* source_file, std::uint32_t second_word, sequence_exit exit);
+
+/** The plain sequence's model on the i.MX RT1010 (exit row with a blank, at 100). */
+sequence_model rt1010_sequence_model (const char* function, const char* source_file);
+
 /** Runs a model's sequence with the plan of this run. */
 int run_firmware_sequence (const sequence_model& model, const sequence_plan& plan, int device, std::string serial_number,
                            const char* firmware_folder, const UpgradeFlags* flags);

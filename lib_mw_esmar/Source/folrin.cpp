@@ -7,13 +7,7 @@ namespace
 {
 plain_model folrin_model()
 {
-    auto model = named_sequence_model ("firmware_upgrade_folrin", "lib_mw_esmar/Source/folrin");
-    model.rt1060 = false;
-    model.first_word = 0xC0000207;
-    model.second_word = 0x00000000;
-    model.exit = sequence_exit::blank_at_100;
-
-    plain_model plain { model, "folrin" };
+    plain_model plain { rt1010_sequence_model ("firmware_upgrade_folrin", "lib_mw_esmar/Source/folrin"), "folrin" };
     plain.tries = false;
     plain.reads_full_image = false;
     return plain;
