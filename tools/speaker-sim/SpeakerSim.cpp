@@ -604,6 +604,11 @@ void SpeakerSim::plugIn()
     plugged = tree->addUsbDevice (hubPort, usbEntry);
 }
 
+void SpeakerSim::enterBootLoader()
+{
+    post ([this] { enterBootMode(); });
+}
+
 void SpeakerSim::replug()
 {
     runOnThread ([this] { plugIn(); });

@@ -156,6 +156,9 @@ public:
     // Firmware. SET_RESTART with mode 1 unplugs the speaker and plugs in its board's processor in
     // ROM boot mode; when that processor is reset into a bootable flash, the speaker comes back.
 
+    /** Restarts the speaker into its boot loader, as SET_RESTART with mode 1 does. */
+    void enterBootLoader();
+
     /** The board in boot mode; null until the first restart into the boot loader. It keeps its
         flash and EEPROM from one restart to the next.
     */
