@@ -597,6 +597,30 @@ void BootModeDevice::genericResponse (int client, BootCommand command, std::uint
 }
 
 //==============================================================================
+void BootModeDevice::romReplies (int client, BootCommand command, BootBytes status)
+{
+    // The ROM answers with its security mode first, then with a status.
+    const auto fault = takeFault (command);
+
+    if (fault == ReplyFault::silent)
+        return;
+
+    if (fault == ReplyFault::wrongId)
+    {
+        send (client, { 9, 0x12, 0x34, 0x34, 0x12 }, command);
+        return;
+    }
+
+    send (client, { 3, 0x12, 0x34, 0x34, 0x12 }, command);
+
+    if (fault == ReplyFault::wrongStatus)
+        status = { 4, 0x12, 0x34, 0x56, 0x78 };
+    else if (fault == ReplyFault::shortReport)
+        status.resize (3);
+
+    send (client, status, command);
+}
+
 void BootModeDevice::handleRom (int client, const BootBytes& report)
 {
     if (report[0] == 2)
@@ -616,35 +640,9 @@ void BootModeDevice::handleRom (int client, const BootBytes& report)
     const auto count = be32 (report, 8);
     const BootBytes securityMode { 3, 0x12, 0x34, 0x34, 0x12 };
 
-    // The ROM answers every command with its security mode first, then with a status.
-    const auto twoReplies = [&] (BootCommand command, BootBytes status) {
-        const auto fault = takeFault (command);
-
-        if (fault == ReplyFault::silent)
-            return;
-
-        auto first = securityMode;
-
-        if (fault == ReplyFault::wrongId)
-        {
-            first[0] = 9;
-            send (client, first, command);
-            return;
-        }
-
-        send (client, first, command);
-
-        if (fault == ReplyFault::wrongStatus)
-            status = { 4, 0x12, 0x34, 0x56, 0x78 };
-        else if (fault == ReplyFault::shortReport)
-            status.resize (3);
-
-        send (client, status, command);
-    };
-
     if (type == 0x0505)
     {
-        twoReplies (BootCommand::errorStatus, { 4, 0xF0, 0xF0, 0xF0, 0xF0 });
+        romReplies (client, BootCommand::errorStatus, { 4, 0xF0, 0xF0, 0xF0, 0xF0 });
     }
     else if (type == 0x0404)
     {
@@ -664,7 +662,7 @@ void BootModeDevice::handleRom (int client, const BootBytes& report)
         if (count == 0)
         {
             receiving = false;
-            twoReplies (BootCommand::writeFile, { 4, 0x88, 0x88, 0x88, 0x88 });
+            romReplies (client, BootCommand::writeFile, { 4, 0x88, 0x88, 0x88, 0x88 });
         }
     }
     else if (type == 0x0B0B)
@@ -750,26 +748,7 @@ void BootModeDevice::handleRomData (int client, const BootBytes& report)
     if (receiveLeft == 0)
     {
         receiving = false;
-        const auto fault = takeFault (BootCommand::writeFile);
-
-        if (fault == ReplyFault::silent)
-            return;
-
-        if (fault == ReplyFault::wrongId)
-        {
-            send (client, { 9, 0x12, 0x34, 0x34, 0x12 }, BootCommand::writeFile);
-            return;
-        }
-
-        send (client, { 3, 0x12, 0x34, 0x34, 0x12 }, BootCommand::writeFile);
-        BootBytes status { 4, 0x88, 0x88, 0x88, 0x88 };
-
-        if (fault == ReplyFault::wrongStatus)
-            status = { 4, 0x12, 0x34, 0x56, 0x78 };
-        else if (fault == ReplyFault::shortReport)
-            status.resize (3);
-
-        send (client, status, BootCommand::writeFile);
+        romReplies (client, BootCommand::writeFile, { 4, 0x88, 0x88, 0x88, 0x88 });
     }
 }
 

@@ -155,6 +155,7 @@ private:
     void handleFlashloader (int client, const BootBytes& report);
     void handleFlashloaderData (int client, const BootBytes& report);
     void handleRomData (int client, const BootBytes& report);
+    void romReplies (int client, BootCommand command, BootBytes status);
     void finishFlashloaderWrite (int client);
 
     void send (int client, BootBytes reply, BootCommand command, int reportPosition = 0);

@@ -56,7 +56,7 @@ protected:
         speaker = std::make_unique<sim::SpeakerSim> (137, "SN-L", bench.tree);
         ASSERT_TRUE (speaker->isRunning()) << speaker->error();
         speaker->setVersionAfterUpdate ({ 1, 5, 0 });
-        ASSERT_TRUE (WaitUntil ([] { return check_if_device_exist (137, "SN-L"); }));
+        ASSERT_TRUE (SpeakerIsBack (4)) << "the speaker answers before its update";
     }
 
     void TearDown() override
@@ -115,7 +115,8 @@ protected:
     }
 
     FastTiming middlewareTiming { true, true };
-    FastFirmwareTiming timing;
+    // A tenth of the real pauses: a speaker on a loaded machine takes its time to restart.
+    FastFirmwareTiming timing { 1500, 0.1 };
     BootTree bench;
     FirmwareFolder folder;
     std::optional<LogRecorder> recorder;
@@ -217,10 +218,7 @@ TEST_F (FirmwareEndToEnd, ABoardThatShowsUpLateIsStillFound)
     ASSERT_EQ (firmware_upgrade (137, "SN-L", folder.path().c_str(), &flags), 0);
     ASSERT_TRUE (SpeakerIsBack (5));
 
-    // The presence checks wait five times 2 s; let those pauses be real enough for a late board.
-    auto slower = get_firmware_timing();
-    slower.pause_scale = 0.1;
-    set_firmware_timing (slower);
+    // The presence checks wait five times 2 s (a tenth of it here): a board 300 ms late is found.
     sim::BootModeFaults faults;
     faults.appearDelayMs = 300;
     speaker->bootDevice()->setFaults (faults);

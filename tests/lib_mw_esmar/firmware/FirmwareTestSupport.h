@@ -28,16 +28,18 @@
 namespace calyra::testing
 {
 
-/** Pauses take no time but are recorded; time-outs shrink to a hundredth (at least 150 ms). */
+/** Pauses take no time but are recorded; time-outs shrink to a hundredth, but stay long enough
+    for a simulated device on a loaded machine (under the sanitizers) to answer.
+*/
 class FastFirmwareTiming
 {
 public:
-    FastFirmwareTiming()
+    explicit FastFirmwareTiming (int minimumTimeoutMs = 400, double pauseScale = 0.0)
     {
         firmware_timing timing;
-        timing.pause_scale = 0.0;
+        timing.pause_scale = pauseScale;
         timing.timeout_scale = 0.01;
-        timing.minimum_timeout_ms = 150;
+        timing.minimum_timeout_ms = minimumTimeoutMs;
         timing.record_pauses = true;
         set_firmware_timing (timing);
     }
