@@ -200,6 +200,7 @@ bool send_data_reports (HidDevice* dev, std::uint8_t* out, file_range& range, in
     range.file.clear();
     range.file.seekg (range.first);
     std::uint32_t left = range.count;
+    const int timeout = firmware_timeout (timeoutMs);
 
     for (int report = 0; left > 0; ++report)
     {
@@ -209,7 +210,7 @@ bool send_data_reports (HidDevice* dev, std::uint8_t* out, file_range& range, in
         put_le16 (out + 2, length);
 
         if (! range.file.read (reinterpret_cast<char*> (out + 4), length)
-            || HidDevice::hid_write (dev, out, length + 4, firmware_timeout (timeoutMs)) < 0)
+            || HidDevice::hid_write (dev, out, length + 4, timeout) < 0)
             return false;
 
         left -= length;

@@ -75,10 +75,11 @@ double run_stack (sim::FakeDeviceTree& tree, const std::string& folder, bool kee
 double run_minimal (sim::FakeDeviceTree& tree, const std::vector<sim::BootReport>& transcript)
 {
     auto board = make_board (tree, false);
-    HidDevice device (HidDevice::hid_open (tree.roots(), 0x15A2, 0x0073));
     Bytes reply (1025);
 
+    // A writer too has to find and open its device.
     const auto start = Clock::now();
+    HidDevice device (HidDevice::hid_open (tree.roots(), 0x15A2, 0x0073));
 
     for (std::size_t i = 0; i < transcript.size(); ++i)
     {
