@@ -70,6 +70,9 @@ protected:
     std::string Transcript() const
     {
         std::ostringstream text;
+        const auto board = speaker->bootDevice();
+        text << "restarts " << speaker->restartCount() << ", board " << (board == nullptr ? "none" : board->isRunning() ? "running" : board->error())
+             << "\n";
 
         for (const auto& r : recorder->Records())
             text << r.function << " | " << r.info << " | " << r.progress << "\n";
@@ -115,8 +118,9 @@ protected:
     }
 
     FastTiming middlewareTiming { true, true };
-    // A tenth of the real pauses: a speaker on a loaded machine takes its time to restart.
-    FastFirmwareTiming timing { 1500, 0.1 };
+    // A quarter of the real pauses: a speaker on a loaded machine (under the sanitizers) takes its
+    // time to restart, and the presence checks must wait long enough for it.
+    FastFirmwareTiming timing { 1500, 0.25 };
     BootTree bench;
     FirmwareFolder folder;
     std::optional<LogRecorder> recorder;
@@ -204,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P (
     FirmwareEndToEnd, FirmwareFaults,
     ::testing::Values (StageFault { "RomErrorStatus", BootCommand::errorStatus, ReplyFault::wrongStatus, -1, 41 },
                        StageFault { "CorruptFlashloader", BootCommand::writeFile, ReplyFault::wrongStatus, -1, 41 },
-                       StageFault { "SilentFlashloader", BootCommand::getProperty, ReplyFault::silent, -1, 41 },
+                       StageFault { "SilentErase", BootCommand::flashEraseRegion, ReplyFault::silent, -1, 41 },
                        StageFault { "ShortConfigureReply", BootCommand::configureMemory, ReplyFault::shortReport, -1, 41 },
                        StageFault { "EraseFails", BootCommand::flashEraseRegion, ReplyFault::wrongStatus, -1, 41 },
                        StageFault { "CorruptImage", BootCommand::writeMemory, ReplyFault::wrongStatus, -1, 41 },
@@ -218,7 +222,7 @@ TEST_F (FirmwareEndToEnd, ABoardThatShowsUpLateIsStillFound)
     ASSERT_EQ (firmware_upgrade (137, "SN-L", folder.path().c_str(), &flags), 0);
     ASSERT_TRUE (SpeakerIsBack (5));
 
-    // The presence checks wait five times 2 s (a tenth of it here): a board 300 ms late is found.
+    // The presence checks wait five times 2 s (a quarter of it here): a board 300 ms late is found.
     sim::BootModeFaults faults;
     faults.appearDelayMs = 300;
     speaker->bootDevice()->setFaults (faults);
