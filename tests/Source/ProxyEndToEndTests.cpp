@@ -144,10 +144,11 @@ TEST_F (ProxyEndToEnd, ASpeakerIsConnectedReadWrittenAndUnplugged)
 // alone (the boot commands' and the dispatcher's rows move nothing).
 TEST_F (ProxyEndToEnd, AFirmwareUpdateReportsTheProgressOfTheSequenceRows)
 {
+    // A quarter of the real pauses: the speaker's restart into its boot loader must be waited for.
     firmware_timing fastFirmware;
-    fastFirmware.pause_scale = 0.0;
+    fastFirmware.pause_scale = 0.25;
     fastFirmware.timeout_scale = 0.01;
-    fastFirmware.minimum_timeout_ms = 150;
+    fastFirmware.minimum_timeout_ms = 1500;
     set_firmware_timing (fastFirmware);
 
     const auto folder = scratch.Get().getChildFile ("Firmware");
