@@ -69,6 +69,16 @@ public:
         are refused before they become text (the framework's text conversion overruns on them). */
     static juce::ValueTree ParseDocument (const void* data, size_t size, const juce::String& nameForLog);
 
+    /** Every XML the program reads passes here: the checks against the framework's parser
+        faults (bytes that are not UTF-8, markup it loops on, nesting that exhausts the stack),
+        then the parse. Null (and a log line) for anything refused. */
+    static std::unique_ptr<juce::XmlElement> ParseXml (const void* data, size_t size, const juce::String& nameForLog);
+    static std::unique_ptr<juce::XmlElement> ParseXml (const juce::String& xmlText, const juce::String& nameForLog);
+
+    /** An SVG picture from its file's bytes through the same checks; null (and a log line) when
+        refused. */
+    static std::unique_ptr<juce::Drawable> ParseSvg (const void* data, size_t size, const juce::String& nameForLog);
+
     /** Deeper documents are refused before they are parsed (a panel needs three levels). */
     static constexpr int maxDocumentDepth = 64;
 

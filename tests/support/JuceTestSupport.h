@@ -123,7 +123,10 @@ inline void ClickThroughPeer (juce::ComponentPeer& peer, juce::Point<float> posi
     const HeldKeys held (keys);
 
     peer.handleMouseEvent (mouse, position, keys, pressure, 0.0f, time);
+    // The window system's layer keeps the global state in step with the buttons, as here.
+    juce::ModifierKeys::currentModifiers = buttons;
     peer.handleMouseEvent (mouse, position, buttons, pressure, 0.0f, time + 1);
+    juce::ModifierKeys::currentModifiers = keys;
     peer.handleMouseEvent (mouse, position, keys, pressure, 0.0f, time + 2);
 }
 
@@ -157,6 +160,7 @@ inline void DragThroughPeer (juce::ComponentPeer& peer, juce::Point<float> from,
     const HeldKeys held (keys);
 
     peer.handleMouseEvent (mouse, from, keys, pressure, 0.0f, time);
+    juce::ModifierKeys::currentModifiers = buttons;
     peer.handleMouseEvent (mouse, from, buttons, pressure, 0.0f, time + 1);
 
     for (int i = 1; i <= steps; ++i)
@@ -164,7 +168,10 @@ inline void DragThroughPeer (juce::ComponentPeer& peer, juce::Point<float> from,
                                time + 1 + i);
 
     if (release)
+    {
+        juce::ModifierKeys::currentModifiers = keys;
         peer.handleMouseEvent (mouse, to, keys, pressure, 0.0f, time + steps + 2);
+    }
 }
 
 /** Moves the mouse (no buttons) to the position. */

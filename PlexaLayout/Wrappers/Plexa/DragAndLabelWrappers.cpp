@@ -6,6 +6,8 @@
 #include "PropertyComponents/String.h"
 #include "ValueForms.h"
 
+#include <vector>
+
 namespace Corvane::PlexaLayout::Wrappers::Plexa
 {
 
@@ -35,19 +37,28 @@ juce::Font ReadFont (ResourceManager* resourceManager, const juce::var& name, co
 
 juce::String Hex (juce::uint32 argb)   { return ValueForms::ColourToText (juce::Colour (argb)); }
 
-const juce::Identifier dragColours[] = { Ids::TextOffColour, Ids::TextOnColour, Ids::BackgroundOffColour1,
-                                         Ids::BackgroundOffColour2, Ids::BackgroundOnColour1, Ids::BackgroundOnColour2 };
+// Made on first use: the shared identifiers of another file may not exist yet at start-up.
+bool IsDragColour (const juce::Identifier& attribute)
+{
+    return IsOneOf (attribute, { Ids::TextOffColour, Ids::TextOnColour, Ids::BackgroundOffColour1,
+                                 Ids::BackgroundOffColour2, Ids::BackgroundOnColour1, Ids::BackgroundOnColour2 });
+}
 
 struct LabelColour { juce::Identifier attribute; int colourId; juce::uint32 defaultColour; };
-const LabelColour labelColours[] = {
-    { Ids::LabelTextColor,             juce::Label::textColourId,                  0xffffffff },
-    { Ids::LabelBackgroundColor,       juce::Label::backgroundColourId,            0x00000000 },
-    { Ids::EditorTextColor,            juce::TextEditor::textColourId,             0xffffffff },
-    { Ids::EditorHighlightedTextColor, juce::TextEditor::highlightedTextColourId,  0xff000000 },
-    { Ids::EditorHighlightColor,       juce::TextEditor::highlightColourId,        0xffffffff },
-    { Ids::EditorBackgroundColor,      juce::TextEditor::backgroundColourId,       0x00000000 },
-    { Ids::EditorCaretColor,           juce::CaretComponent::caretColourId,        0xffffffff },
-};
+
+const std::vector<LabelColour>& LabelColours()
+{
+    static const std::vector<LabelColour> colours {
+        { Ids::LabelTextColor,             juce::Label::textColourId,                  0xffffffff },
+        { Ids::LabelBackgroundColor,       juce::Label::backgroundColourId,            0x00000000 },
+        { Ids::EditorTextColor,            juce::TextEditor::textColourId,             0xffffffff },
+        { Ids::EditorHighlightedTextColor, juce::TextEditor::highlightedTextColourId,  0xff000000 },
+        { Ids::EditorHighlightColor,       juce::TextEditor::highlightColourId,        0xffffffff },
+        { Ids::EditorBackgroundColor,      juce::TextEditor::backgroundColourId,       0x00000000 },
+        { Ids::EditorCaretColor,           juce::CaretComponent::caretColourId,        0xffffffff },
+    };
+    return colours;
+}
 } // namespace
 
 //==============================================================================
@@ -111,7 +122,7 @@ void DragButton::valueTreePropertyChanged (juce::ValueTree& changedNode, const j
 PropertyComponents::Base* DragButton::CreatePropertyComponent (const juce::ValueTree& widgetNode,
                                                                const juce::Identifier& attribute)
 {
-    if (std::find (std::begin (dragColours), std::end (dragColours), attribute) != std::end (dragColours))
+    if (IsDragColour (attribute))
         return new PropertyComponents::ColorPicker (widgetNode, attribute, {});
 
     if (IsOneOf (attribute, { Ids::Editable, Ids::DrawBackground, Ids::DrawBorder, Ids::DrawShadow, Ids::DrawLight }))
@@ -129,7 +140,7 @@ CentredLabel::CentredLabel (juce::ValueTree widgetNode, ResourceManager* resourc
     SetDefaultProperty (Ids::LabelFont, "");
     SetDefaultProperty (Ids::LabelFontSize, 12);
 
-    for (const auto& colour : labelColours)
+    for (const auto& colour : LabelColours())
         SetDefaultProperty (colour.attribute, Hex (colour.defaultColour));
 
     ApplyAllProperties();
@@ -156,7 +167,7 @@ void CentredLabel::valueTreePropertyChanged (juce::ValueTree& changedNode, const
         return;
     }
 
-    for (const auto& colour : labelColours)
+    for (const auto& colour : LabelColours())
         if (attribute == colour.attribute)
             label.setColour (colour.colourId, ValueForms::ToColour (node[attribute]));
 }
@@ -167,7 +178,7 @@ PropertyComponents::Base* CentredLabel::CreatePropertyComponent (const juce::Val
     if (IsOneOf (attribute, { Ids::LabelText, Ids::LabelFont, Ids::LabelFontSize }))
         return new PropertyComponents::String (widgetNode, attribute, {});
 
-    for (const auto& colour : labelColours)
+    for (const auto& colour : LabelColours())
         if (attribute == colour.attribute)
             return new PropertyComponents::ColorPicker (widgetNode, attribute, {});
 
