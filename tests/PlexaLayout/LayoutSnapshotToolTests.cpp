@@ -9,27 +9,9 @@ using namespace calyra::testing;
 
 namespace
 {
-struct Run
+ToolRun Snapshot (const juce::StringArray& arguments)
 {
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run Snapshot (const juce::StringArray& arguments)
-{
-    juce::StringArray command { CALYRA_LAYOUT_SNAPSHOT_TOOL };
-    command.addArray (arguments);
-
-    juce::ChildProcess process;
-    Run run;
-
-    if (! process.start (command))
-        return run;
-
-    run.output = process.readAllProcessOutput();
-    EXPECT_TRUE (process.waitForProcessToFinish (30000));
-    run.exitCode = static_cast<int> (process.getExitCode());
-    return run;
+    return RunTool (CALYRA_LAYOUT_SNAPSHOT_TOOL, arguments);
 }
 } // namespace
 

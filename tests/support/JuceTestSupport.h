@@ -251,6 +251,31 @@ public:
     }
 };
 
+/** What a command-line tool run as a child process gave. */
+struct ToolRun
+{
+    int exitCode = -1;
+    juce::String output;   // standard output and error
+};
+
+/** Runs the tool with the arguments and waits for it (30 s at most). */
+inline ToolRun RunTool (const juce::String& tool, const juce::StringArray& arguments)
+{
+    juce::StringArray command { tool };
+    command.addArray (arguments);
+
+    juce::ChildProcess process;
+    ToolRun run;
+
+    if (! process.start (command))
+        return run;
+
+    run.output = process.readAllProcessOutput();
+    EXPECT_TRUE (process.waitForProcessToFinish (30000));
+    run.exitCode = static_cast<int> (process.getExitCode());
+    return run;
+}
+
 /** A fresh folder below the system's temporary folder, deleted with everything in it. */
 class ScratchFolder
 {
