@@ -5,12 +5,12 @@
 namespace Corvane::Plexa
 {
 
-/** The text box the knob look-and-feels give a knob: a label whose editor is a restricted
-    CentredTextEditor in the label's font and look-and-feel. */
-class KnobLabel : public juce::Label
+/** A label whose editor is a CentredTextEditor restricted to `maxTextLength` characters drawn
+    from `allowedCharacters`, in the label's font and look-and-feel. */
+class RestrictedEditLabel : public juce::Label
 {
 public:
-    KnobLabel() = default;
+    RestrictedEditLabel() = default;
 
     void SetMaxTextLength (int length) noexcept                  { maxTextLength = length; }
     int GetMaxTextLength() const noexcept                        { return maxTextLength; }
@@ -27,6 +27,16 @@ private:
     int maxTextLength = 0;
     juce::String allowedCharacters;
 
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RestrictedEditLabel)
+};
+
+/** The text box the knob look-and-feels give a knob. */
+class KnobLabel : public RestrictedEditLabel
+{
+public:
+    KnobLabel() = default;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KnobLabel)
 };
 

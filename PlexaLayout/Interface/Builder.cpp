@@ -18,6 +18,7 @@
 #include "Wrappers/Plexa/ImageButtonWrapper.h"
 #include "Wrappers/Plexa/KnobAndSliderWrappers.h"
 #include "Wrappers/Plexa/LambdaWrappers.h"
+#include "Wrappers/Plexa/PlexaComboBox.h"
 
 #include <cstring>
 #include <limits>
@@ -63,6 +64,7 @@ const WidgetType widgetTypes[] = {
     { Identifiers::PlexaCentredLabel,    Make<Wrappers::Plexa::CentredLabel> },
     { Identifiers::PlexaDragButton,      Make<Wrappers::Plexa::DragButton> },
     { Identifiers::PlexaMultipleStatesImageButton, Make<Wrappers::Plexa::MultipleStatesImageButton> },
+    { Identifiers::PlexaComboBox,        Make<Wrappers::Plexa::PlexaComboBox> },
 };
 } // namespace
 
@@ -324,7 +326,7 @@ juce::String Builder::FindDocumentProblem (const void* data, size_t size)
     return {};
 }
 
-juce::ValueTree Builder::ParseDocument (const void* data, size_t size, const juce::String& nameForLog)
+std::unique_ptr<juce::XmlElement> Builder::ParseXml (const void* data, size_t size, const juce::String& nameForLog)
 {
     if (const auto problem = FindDocumentProblem (data, size); problem.isNotEmpty())
     {
@@ -333,18 +335,46 @@ juce::ValueTree Builder::ParseDocument (const void* data, size_t size, const juc
     }
 
     const auto* bytes = static_cast<const char*> (data);
-    const auto xmlText = size > 0 ? juce::String::fromUTF8 (bytes, static_cast<int> (size)) : juce::String();
-    juce::XmlDocument document (xmlText);
-    const auto element = document.getDocumentElement();
+    juce::XmlDocument document (size > 0 ? juce::String::fromUTF8 (bytes, static_cast<int> (size)) : juce::String());
+    auto element = document.getDocumentElement();
 
     if (element == nullptr)
-    {
         juce::Logger::writeToLog ("Layout: ERROR: \"" + nameForLog + "\" is not a layout document: "
                                   + document.getLastParseError());
-        return {};
-    }
 
-    return juce::ValueTree::fromXml (*element);
+    return element;
+}
+
+std::unique_ptr<juce::XmlElement> Builder::ParseXml (const juce::String& xmlText, const juce::String& nameForLog)
+{
+    return ParseXml (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8(), nameForLog);
+}
+
+juce::ValueTree Builder::ParseDocument (const void* data, size_t size, const juce::String& nameForLog)
+{
+    const auto element = ParseXml (data, size, nameForLog);
+    return element != nullptr ? juce::ValueTree::fromXml (*element) : juce::ValueTree();
+}
+
+juce::ValueTree Builder::ParseDocument (const juce::String& xmlText, const juce::String& nameForLog)
+{
+    const auto element = ParseXml (xmlText, nameForLog);
+    return element != nullptr ? juce::ValueTree::fromXml (*element) : juce::ValueTree();
+}
+
+std::unique_ptr<juce::Drawable> Builder::ParseSvg (const void* data, size_t size, const juce::String& nameForLog)
+{
+    const auto element = ParseXml (data, size, nameForLog);
+
+    if (element == nullptr)
+        return {};
+
+    auto drawable = juce::Drawable::createFromSVG (*element);
+
+    if (drawable == nullptr)
+        juce::Logger::writeToLog ("Layout: ERROR: \"" + nameForLog + "\" is not an SVG picture");
+
+    return drawable;
 }
 
 juce::ValueTree Builder::ParseDocument (const juce::String& xmlText, const juce::String& nameForLog)

@@ -74,6 +74,16 @@ public:
         Every XML document the program reads passes this check first. */
     static juce::String FindDocumentProblem (const void* data, size_t size);
 
+    /** Every XML the program reads passes here: the checks against the framework's parser
+        faults (bytes that are not UTF-8, markup it loops on, nesting that exhausts the stack),
+        then the parse. Null (and a log line) for anything refused. */
+    static std::unique_ptr<juce::XmlElement> ParseXml (const void* data, size_t size, const juce::String& nameForLog);
+    static std::unique_ptr<juce::XmlElement> ParseXml (const juce::String& xmlText, const juce::String& nameForLog);
+
+    /** An SVG picture from its file's bytes through the same checks; null (and a log line) when
+        refused. */
+    static std::unique_ptr<juce::Drawable> ParseSvg (const void* data, size_t size, const juce::String& nameForLog);
+
     /** Deeper documents are refused before they are parsed (a panel needs three levels). */
     static constexpr int maxDocumentDepth = 64;
 

@@ -19,6 +19,7 @@
 #include "Wrappers/Plexa/ImageButtonWrapper.h"
 #include "Wrappers/Plexa/KnobAndSliderWrappers.h"
 #include "Wrappers/Plexa/LambdaWrappers.h"
+#include "Wrappers/Plexa/PlexaComboBox.h"
 
 #include <initializer_list>
 
@@ -97,6 +98,7 @@ PropertyComponents::Base* CreateWidgetPropertyComponent (juce::ValueTree node, c
         return DefaultRow (node, attribute);
     }
 
+    if (type == Ids::PlexaComboBox)         return Wrappers::Plexa::PlexaComboBox::CreatePropertyComponent (node, attribute);
     if (type == Ids::PlexaDragButton)       return Wrappers::Plexa::DragButton::CreatePropertyComponent (node, attribute);
 
     if (type == Ids::PlexaRotatableKnob)

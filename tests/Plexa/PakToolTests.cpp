@@ -10,27 +10,9 @@ using calyra::testing::ScratchFolder;
 
 namespace
 {
-struct Run
+calyra::testing::ToolRun Pak (const juce::StringArray& arguments)
 {
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run Pak (const juce::StringArray& arguments)
-{
-    juce::StringArray command { CALYRA_PAK_TOOL };
-    command.addArray (arguments);
-
-    juce::ChildProcess process;
-    Run run;
-
-    if (! process.start (command))
-        return run;
-
-    run.output = process.readAllProcessOutput();
-    EXPECT_TRUE (process.waitForProcessToFinish (30000));
-    run.exitCode = static_cast<int> (process.getExitCode());
-    return run;
+    return calyra::testing::RunTool (CALYRA_PAK_TOOL, arguments);
 }
 
 // As a string: comparing two empty juce::MemoryBlocks passes null to memcmp.

@@ -1,6 +1,8 @@
 #include "Interface/Builder.h"
 #include "JuceTestSupport.h"
+#include "DragButton.h"
 #include "TestFactory.h"
+#include "ToolkitResources.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +79,46 @@ TEST (Snapshot, PanelOfEveryFrameworkWidget)
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot, out));
 
     panelView.removeFromDesktop();
+}
+
+// A panel holding each toolkit control, over the toolkit test resources:
+// build/tests/PlexaLayout/toolkit-controls.png.
+TEST (Snapshot, PanelOfEveryToolkitControl)
+{
+    ScratchFolder folder;
+    calyra::testing::WriteToolkitResources (folder.Get());
+
+    Corvane::Plexa::Resources::Ptr resources (new Corvane::Plexa::Resources());
+    resources->AddLocation (folder.Get());
+    Corvane::Plexa::ImageCache images (resources);
+    Corvane::Plexa::FontCache fonts (resources);
+
+    calyra::testing::ScopedTestFactory factory;
+    calyra::testing::DesktopHost view (480, 300);
+    auto panel = calyra::testing::LoadFixture ("AllToolkitControls.xml");
+    Builder builder (&view, panel);
+    builder.SetResources (resources);
+    builder.SetImageCache (&images);
+    builder.SetFontCache (&fonts);
+    builder.Build();
+
+    ASSERT_EQ (builder.GetWrappers().size(), 11);
+    builder.GetTree ("Panel").setProperty ("PaintFunction", 1, nullptr);
+    builder.GetTree ("Toggle").setProperty ("PaintFunction", 2, nullptr);
+    builder.FindComponentAs<juce::Slider> ("Gain")->setValue (1.0, juce::sendNotificationSync);
+    builder.FindComponentAs<juce::Slider> ("Level")->setValue (0.5, juce::sendNotificationSync);
+    builder.FindComponentAs<juce::ComboBox> ("Voicing")->setSelectedId (2, juce::dontSendNotification);
+    builder.FindComponentAs<juce::ComboBox> ("Shape")->setSelectedId (2, juce::dontSendNotification);
+    builder.FindComponentAs<Corvane::Plexa::DragButton> ("Delay")->SetValue (12.0f, false);
+
+    const auto snapshot = view.Snapshot (juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile ("toolkit-controls.png"));
+
+    // The knob at its top shows the last frame; the slider's thumb is white; the painters fill.
+    EXPECT_EQ (snapshot.getPixelAt (35, 50), calyra::testing::KnobFrameColour (calyra::testing::knobFrames - 1));
+    EXPECT_EQ (snapshot.getPixelAt (135, 85), juce::Colours::white);
+    EXPECT_EQ (snapshot.getPixelAt (210, 40), juce::Colour (0xff2080ffu));
+    EXPECT_EQ (snapshot.getPixelAt (210, 92), juce::Colour (0xff2080ffu));
+    EXPECT_EQ (snapshot.getPixelAt (312, 192), juce::Colours::red);                      // state 0
+    EXPECT_EQ (snapshot.getPixelAt (390, 254), juce::Colour (0xff40c0ffu));              // the triangle picture
+    EXPECT_NEAR (snapshot.getPixelAt (30, 184).getRed(), 0x30, 1);                       // the label's background
 }

@@ -4,6 +4,7 @@
 // or none, never a fault. Headless: nothing is put on the desktop.
 
 #include "Identifiers.h"
+#include "ToolkitResources.h"
 #include "Interface/Builder.h"
 #include "Interface/PropertyComponentFactory.h"
 #include "Wrappers/Base.h"
@@ -26,17 +27,25 @@ struct Environment
         void logMessage (const juce::String&) override {}
     };
 
-    Environment()   { juce::Logger::setCurrentLogger (&quiet); }
+    Environment()
+    {
+        juce::Logger::setCurrentLogger (&quiet);
+        // Images and pictures for the toolkit controls' attributes to find.
+        calyra::testing::WriteToolkitResources (folder);
+        resources->AddLocation (folder);
+    }
 
     juce::ScopedJuceInitialiser_GUI gui;
     Quiet quiet;
+    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("calyra-fuzz-layout-" + juce::String (juce::Time::currentTimeMillis())) };
+    Corvane::Plexa::Resources::Ptr resources { new Corvane::Plexa::Resources() };
 };
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static auto* const environment = new Environment();
-    (void) environment;
     namespace Interface = Corvane::PlexaLayout::Interface;
 
     auto panel = Interface::Builder::ParseDocument (data, size, "fuzz.xml");
@@ -44,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (! panel.isValid())
         return 0;
 
-    Corvane::Plexa::Resources::Ptr resources (new Corvane::Plexa::Resources());
+    auto resources = environment->resources;
     Corvane::Plexa::ImageCache images (resources);
     Corvane::Plexa::FontCache fonts (resources);
 

@@ -136,7 +136,10 @@ inline void ClickThroughPeer (juce::ComponentPeer& peer, juce::Point<float> posi
     const HeldKeys held (keys);
 
     peer.handleMouseEvent (mouse, position, keys, pressure, 0.0f, time);
+    // The window system's layer keeps the global state in step with the buttons, as here.
+    juce::ModifierKeys::currentModifiers = buttons;
     peer.handleMouseEvent (mouse, position, buttons, pressure, 0.0f, time + 1);
+    juce::ModifierKeys::currentModifiers = keys;
     peer.handleMouseEvent (mouse, position, keys, pressure, 0.0f, time + 2);
 }
 
@@ -179,6 +182,7 @@ inline void DragThroughPeer (juce::ComponentPeer& peer, juce::Point<float> from,
     const HeldKeys held (keys);
 
     peer.handleMouseEvent (mouse, from, keys, pressure, 0.0f, time);
+    juce::ModifierKeys::currentModifiers = buttons;
     peer.handleMouseEvent (mouse, from, buttons, pressure, 0.0f, time + 1);
 
     for (int i = 1; i <= steps; ++i)
@@ -186,7 +190,10 @@ inline void DragThroughPeer (juce::ComponentPeer& peer, juce::Point<float> from,
                                time + 1 + i);
 
     if (release)
+    {
+        juce::ModifierKeys::currentModifiers = keys;
         peer.handleMouseEvent (mouse, to, keys, pressure, 0.0f, time + steps + 2);
+    }
 }
 
 /** Moves the mouse (no buttons) to the position. */
@@ -262,6 +269,31 @@ public:
         return image;
     }
 };
+
+/** What a command-line tool run as a child process gave. */
+struct ToolRun
+{
+    int exitCode = -1;
+    juce::String output;   // standard output and error
+};
+
+/** Runs the tool with the arguments and waits for it (30 s at most). */
+inline ToolRun RunTool (const juce::String& tool, const juce::StringArray& arguments)
+{
+    juce::StringArray command { tool };
+    command.addArray (arguments);
+
+    juce::ChildProcess process;
+    ToolRun run;
+
+    if (! process.start (command))
+        return run;
+
+    run.output = process.readAllProcessOutput();
+    EXPECT_TRUE (process.waitForProcessToFinish (30000));
+    run.exitCode = static_cast<int> (process.getExitCode());
+    return run;
+}
 
 /** A fresh folder below the system's temporary folder, deleted with everything in it. */
 class ScratchFolder

@@ -28,19 +28,19 @@ void ComboBox::valueTreePropertyChanged (juce::ValueTree& changedNode, const juc
         return;
 
     if (attribute == Identifiers::ComboOptions)
-        FillItems();
+        FillItems (widget, node);
     else if (attribute == Identifiers::LabelTextJustification)
         widget.setJustificationType (ValueForms::ToJustification (node[attribute]));
 }
 
-void ComboBox::FillItems()
+void ComboBox::FillItems (juce::ComboBox& box, const juce::ValueTree& widgetNode)
 {
-    widget.clear (juce::dontSendNotification);
-    const auto items = ValueForms::ParseItemList (node[Identifiers::ComboOptions].toString());
+    box.clear (juce::dontSendNotification);
+    const auto items = ValueForms::ParseItemList (widgetNode[Identifiers::ComboOptions].toString());
 
     for (int i = 0; i < items.size(); ++i)
         if (items[i].isNotEmpty())
-            widget.addItem (items[i], i + 1);
+            box.addItem (items[i], i + 1);
 }
 
 PropertyComponents::Base* ComboBox::CreatePropertyComponent (const juce::ValueTree& widgetNode,

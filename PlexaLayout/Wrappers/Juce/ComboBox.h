@@ -16,7 +16,9 @@ public:
     juce::Component* GetComponent() override   { return &widget; }
 
     /** Replaces the items with those of "ComboOptions"; nothing is selected afterwards. */
-    void FillItems();
+
+    /** Clears the box and adds item i + 1 for each non-empty text of the node's "ComboOptions". */
+    static void FillItems (juce::ComboBox& box, const juce::ValueTree& widgetNode);
 
     static PropertyComponents::Base* CreatePropertyComponent (const juce::ValueTree& widgetNode,
                                                               const juce::Identifier& attribute);

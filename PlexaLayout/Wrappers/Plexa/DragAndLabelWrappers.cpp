@@ -6,6 +6,8 @@
 #include "PropertyComponents/String.h"
 #include "ValueForms.h"
 
+#include <vector>
+
 namespace Corvane::PlexaLayout::Wrappers::Plexa
 {
 
@@ -35,21 +37,28 @@ juce::Font ReadFont (ResourceManager* resourceManager, const juce::var& name, co
 
 juce::String Hex (juce::uint32 argb)   { return ValueForms::ColourToText (juce::Colour (argb)); }
 
-// Tables refer to the shared identifiers rather than copy them: a copy made during static
-// initialisation may read an identifier of another file that is not constructed yet.
-const juce::Identifier* const dragColours[] = { &Ids::TextOffColour, &Ids::TextOnColour, &Ids::BackgroundOffColour1,
-                                                &Ids::BackgroundOffColour2, &Ids::BackgroundOnColour1, &Ids::BackgroundOnColour2 };
+// Made on first use: the shared identifiers of another file may not exist yet at start-up.
+bool IsDragColour (const juce::Identifier& attribute)
+{
+    return IsOneOf (attribute, { Ids::TextOffColour, Ids::TextOnColour, Ids::BackgroundOffColour1,
+                                 Ids::BackgroundOffColour2, Ids::BackgroundOnColour1, Ids::BackgroundOnColour2 });
+}
 
-struct LabelColour { const juce::Identifier& attribute; int colourId; juce::uint32 defaultColour; };
-const LabelColour labelColours[] = {
-    { Ids::LabelTextColor,             juce::Label::textColourId,                  0xffffffff },
-    { Ids::LabelBackgroundColor,       juce::Label::backgroundColourId,            0x00000000 },
-    { Ids::EditorTextColor,            juce::TextEditor::textColourId,             0xffffffff },
-    { Ids::EditorHighlightedTextColor, juce::TextEditor::highlightedTextColourId,  0xff000000 },
-    { Ids::EditorHighlightColor,       juce::TextEditor::highlightColourId,        0xffffffff },
-    { Ids::EditorBackgroundColor,      juce::TextEditor::backgroundColourId,       0x00000000 },
-    { Ids::EditorCaretColor,           juce::CaretComponent::caretColourId,        0xffffffff },
-};
+struct LabelColour { juce::Identifier attribute; int colourId; juce::uint32 defaultColour; };
+
+const std::vector<LabelColour>& LabelColours()
+{
+    static const std::vector<LabelColour> colours {
+        { Ids::LabelTextColor,             juce::Label::textColourId,                  0xffffffff },
+        { Ids::LabelBackgroundColor,       juce::Label::backgroundColourId,            0x00000000 },
+        { Ids::EditorTextColor,            juce::TextEditor::textColourId,             0xffffffff },
+        { Ids::EditorHighlightedTextColor, juce::TextEditor::highlightedTextColourId,  0xff000000 },
+        { Ids::EditorHighlightColor,       juce::TextEditor::highlightColourId,        0xffffffff },
+        { Ids::EditorBackgroundColor,      juce::TextEditor::backgroundColourId,       0x00000000 },
+        { Ids::EditorCaretColor,           juce::CaretComponent::caretColourId,        0xffffffff },
+    };
+    return colours;
+}
 } // namespace
 
 //==============================================================================
@@ -113,7 +122,7 @@ void DragButton::valueTreePropertyChanged (juce::ValueTree& changedNode, const j
 PropertyComponents::Base* DragButton::CreatePropertyComponent (const juce::ValueTree& widgetNode,
                                                                const juce::Identifier& attribute)
 {
-    if (std::any_of (std::begin (dragColours), std::end (dragColours), [&] (auto* colour) { return *colour == attribute; }))
+    if (IsDragColour (attribute))
         return new PropertyComponents::ColorPicker (widgetNode, attribute, {});
 
     if (IsOneOf (attribute, { Ids::Editable, Ids::DrawBackground, Ids::DrawBorder, Ids::DrawShadow, Ids::DrawLight }))
@@ -131,7 +140,7 @@ CentredLabel::CentredLabel (juce::ValueTree widgetNode, ResourceManager* resourc
     SetDefaultProperty (Ids::LabelFont, "");
     SetDefaultProperty (Ids::LabelFontSize, 12);
 
-    for (const auto& colour : labelColours)
+    for (const auto& colour : LabelColours())
         SetDefaultProperty (colour.attribute, Hex (colour.defaultColour));
 
     ApplyAllProperties();
@@ -158,7 +167,7 @@ void CentredLabel::valueTreePropertyChanged (juce::ValueTree& changedNode, const
         return;
     }
 
-    for (const auto& colour : labelColours)
+    for (const auto& colour : LabelColours())
         if (attribute == colour.attribute)
             label.setColour (colour.colourId, ValueForms::ToColour (node[attribute]));
 }
@@ -169,7 +178,7 @@ PropertyComponents::Base* CentredLabel::CreatePropertyComponent (const juce::Val
     if (IsOneOf (attribute, { Ids::LabelText, Ids::LabelFont, Ids::LabelFontSize }))
         return new PropertyComponents::String (widgetNode, attribute, {});
 
-    for (const auto& colour : labelColours)
+    for (const auto& colour : LabelColours())
         if (attribute == colour.attribute)
             return new PropertyComponents::ColorPicker (widgetNode, attribute, {});
 

@@ -6,6 +6,8 @@
 #include "ValueForms.h"
 #include "Wrappers/Plexa/LambdaWrappers.h"
 
+#include <array>
+
 namespace Corvane::PlexaLayout::Wrappers::Plexa
 {
 
@@ -19,13 +21,19 @@ const juce::Identifier imageAttributes[] = {
     "ButtonOnPath",  "ButtonOverOn",  "ButtonDownOn",  "ButtonDisabledOn",
 };
 
-struct OpacityAttribute { const juce::Identifier& name; Toolkit::Pair pair; };
-const OpacityAttribute opacityAttributes[] = {
-    { Identifiers::OpacityOnOff, Toolkit::normalPair },
-    { Identifiers::OpacityOver, Toolkit::overPair },
-    { Identifiers::OpacityDown, Toolkit::downPair },
-    { Identifiers::OpacityDisabled, Toolkit::disabledPair },
-};
+struct OpacityAttribute { juce::Identifier name; Toolkit::Pair pair; };
+
+// Made on first use: the shared identifiers of another file may not exist yet at start-up.
+const std::array<OpacityAttribute, 4>& OpacityAttributes()
+{
+    static const std::array<OpacityAttribute, 4> attributes { {
+        { Identifiers::OpacityOnOff, Toolkit::normalPair },
+        { Identifiers::OpacityOver, Toolkit::overPair },
+        { Identifiers::OpacityDown, Toolkit::downPair },
+        { Identifiers::OpacityDisabled, Toolkit::disabledPair },
+    } };
+    return attributes;
+}
 } // namespace
 
 ImageButton::ImageButton (juce::ValueTree widgetNode, ResourceManager* resourceManagerToUse)
@@ -34,7 +42,7 @@ ImageButton::ImageButton (juce::ValueTree widgetNode, ResourceManager* resourceM
     SetDefaultProperty (imageAttributes[0], "");
     SetDefaultProperty (imageAttributes[4], "");
 
-    for (const auto& opacity : opacityAttributes)
+    for (const auto& opacity : OpacityAttributes())
         SetDefaultProperty (opacity.name, 1.0);
 
     SetDefaultProperty (Identifiers::AlphaThreshold, "");
@@ -113,7 +121,7 @@ void ImageButton::valueTreePropertyChanged (juce::ValueTree& changedNode, const 
         return;
     }
 
-    for (const auto& opacity : opacityAttributes)
+    for (const auto& opacity : OpacityAttributes())
     {
         if (attribute == opacity.name)
         {
@@ -140,7 +148,7 @@ PropertyComponents::Base* ImageButton::CreatePropertyComponent (const juce::Valu
                                                                 const juce::Identifier& attribute)
 {
     if (attribute == Identifiers::AlphaThreshold
-        || std::any_of (std::begin (opacityAttributes), std::end (opacityAttributes),
+        || std::any_of (OpacityAttributes().begin(), OpacityAttributes().end(),
                         [&] (const auto& opacity) { return opacity.name == attribute; }))
         return new PropertyComponents::String (widgetNode, attribute, "Insert a value between 0.0 and 1.0");
 
