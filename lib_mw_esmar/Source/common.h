@@ -138,11 +138,6 @@ int exit_mw();
 /** Proves the callback path: notification 1 at once, the text as a log row about a tick later. */
 int test_communication (std::string text);
 
-/** Changes each time execute_get_command or execute_set_command queues a request row: a send
-    thread whose last tick sent nothing looks into its queue tables again when it changed.
-*/
-unsigned queued_request_generation();
-
 /** Queues a GET request and waits for its reply. Variable arguments: the destination (void*),
     then the request parameters of the commands that take any (ints). Copies the reply image into
     the destination for the model's listed commands without knowing the destination's size: the

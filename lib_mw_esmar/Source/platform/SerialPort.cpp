@@ -167,6 +167,18 @@ int SerialPort::read (std::uint8_t* buffer, int size)
     }
 }
 
+bool SerialPort::waitReadable (int timeoutMs)
+{
+    if (! opened)
+        return false;
+
+    pollfd waiting { handle, POLLIN, 0 };
+    const int ready = ::poll (&waiting, 1, std::max (0, timeoutMs));
+
+    // A hang-up or error wakes it too: the read that follows reports it.
+    return ready > 0;
+}
+
 int SerialPort::write (const std::uint8_t* buffer, std::uint32_t size)
 {
     if (int refused = 0; refusesTransfer (buffer, size, refused))

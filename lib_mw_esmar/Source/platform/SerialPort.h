@@ -33,6 +33,11 @@ public:
     */
     int read (std::uint8_t* buffer, int size);
 
+    /** Waits at most timeoutMs for bytes to read or a hang-up, so a reader can sleep in the port
+        instead of polling it. False when the time passed or the port is not open.
+    */
+    bool waitReadable (int timeoutMs);
+
     /** Writes up to maxWriteChunk bytes within the write time-out: the count written, 0 when size
         is 0 or the time-out ran out ("Write timed out"), or -1 on failure.
     */
