@@ -74,6 +74,10 @@ void signal_change (mw_change kind)
     }
 
     s.changed.notify_all();
+
+    // Receive threads sleep in their ports, not on the condition.
+    if (kind == mw_change::devices)
+        interrupt_port_waits();
 }
 
 void wake_all_waiters()

@@ -367,6 +367,9 @@ void clear_serial_ports();
 /** The number of registered ports. */
 std::size_t serial_port_count();
 
+/** Wakes every receive thread that sleeps in its port, so that it looks at the registry again. */
+void interrupt_port_waits();
+
 //==============================================================================
 // Sending queued commands: a device's send thread finds a waiting request row, these build its
 // frame, write it under the device's port lock and retire the row.

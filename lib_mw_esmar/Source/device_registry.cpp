@@ -87,7 +87,7 @@ int add_device (int device, std::string serial_number, std::string port_name, in
     // fail at its first read and take the application's watchdog with it. The next scan tries again.
     if (! port->isOpen())
     {
-        log ("serialPort->open() error " + port->lastError(), 10);
+        log ("serialPort->open() error " + port->openErrorText(), 10);
 
         if (step_statement (removeDevice) != SQLITE_DONE)
             log ("sqlite3_step() error " + database_error_message(), 50);

@@ -620,17 +620,15 @@ void recv_thread (int device, std::string serial_number, std::string /*port_path
             parsers.push (std::move (frame));
         };
 
-        // The thread sleeps in the port until bytes or a hang-up arrive, at most ten ticks: only a
-        // removal from the registry without a hang-up waits for that bound. The registration is
-        // looked up again only when the registry changed.
-        constexpr int ticksPerIdleWait = 10;
+        // The thread sleeps in the port until bytes or a hang-up arrive or the registry changes
+        // (which interrupts the wait); only then is the registration looked up again.
         bool firstTick = true;
         std::uint64_t seenDevices = 0;
 
         for (;;)
         {
             if (port != nullptr && port->isOpen())
-                port->waitReadable (get_poll_period() * ticksPerIdleWait);
+                port->waitReadable (static_cast<int> (idle_look_bound.count()));
             else
                 std::this_thread::sleep_for (std::chrono::milliseconds (get_poll_period()));
 

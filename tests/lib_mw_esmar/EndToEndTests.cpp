@@ -402,6 +402,11 @@ TEST_F (EndToEnd, StoppingAndStartingAgainRegistersTheSpeakersAnew)
     auto left = Plug (137, "SN-L");
     auto right = Plug (191, "SN-R");
 
+    // The scan thread's first look at the device threads comes after they have surely ended.
+    auto slowerLooks = get_mw_timing();
+    slowerLooks.device_end_try_interval_ms = 200;
+    set_mw_timing (slowerLooks);
+
     for (int round = 0; round < 3; ++round)
     {
         Notifications::Clear();
@@ -417,10 +422,11 @@ TEST_F (EndToEnd, StoppingAndStartingAgainRegistersTheSpeakersAnew)
 
         const auto exits = Notifications::WithCode (NOTIFICATION_EXIT_SCAN_THREAD);
         EXPECT_EQ (exits.size(), 1u) << round;
-    }
 
-    EXPECT_TRUE (CallbackRecorder::FindLog ("scan_thread", "device_thread_terminated ok, max_counter 19").has_value()
-                 || CallbackRecorder::FindLogStartingWith ("scan_thread", "device_thread_terminated ok").has_value());
+        // The device threads had ended at the first of the 20 looks.
+        EXPECT_TRUE (CallbackRecorder::FindLog ("scan_thread", "device_thread_terminated ok, max_counter 19").has_value()) << round;
+        CallbackRecorder::Clear();
+    }
 }
 
 //==============================================================================
