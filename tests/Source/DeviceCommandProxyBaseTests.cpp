@@ -600,7 +600,7 @@ TEST_F (DeviceCommandProxyBaseTest, TheLinkedMiddlewareReportsItsMissingFirmware
 
     EXPECT_EQ (p.FirmwareUpgrade (Speaker (137, "812"), "/firmware"), 1);
     EXPECT_EQ (p.FirmwareRecovery ("/firmware"), 0);
-    EXPECT_EQ (p.GetNumDevicesDFU(), 0);
+    EXPECT_EQ (p.GetNumDevicesDFU(), -1) << "nothing was counted: unknown";
 
     const auto log = Log();
     EXPECT_EQ (CountOf (log, "DeviceCommandProxyBase: ERROR: the middleware has no firmware_upgrade entry point, nothing was done"), 2);
