@@ -232,7 +232,7 @@ TEST_F (ConnectionTrackingTest, ASecondSerialErrorRestartsTheWatchdogCountdown)
     using Clock = std::chrono::steady_clock;
     constexpr auto watchdog = std::chrono::milliseconds (2000);
     timing.fatalErrorWatchdogMs = (int) watchdog.count();
-    auto& p = MakeProxy();
+    MakeProxy();
 
     fake.Notify (137, "812", NOTIFICATION_SP_BLOCKING_READ_ERROR);
     const auto firstError = Clock::now();

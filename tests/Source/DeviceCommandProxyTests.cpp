@@ -350,9 +350,9 @@ TEST_F (DeviceCommandProxyTest, TheBootModeCountReachesTheHub)
                                            "get_dfu_connected() Result: ResultList Ok" }));
 
     // The timing line keeps its label's trailing blank before the tab.
-    const std::regex timing (R"(Searching for num devices in DFU\.\.\. \tTime elapsed: [0-9]+\.[0-9]{2} ms)");
+    const std::regex timingLine (R"(Searching for num devices in DFU\.\.\. \tTime elapsed: [0-9]+\.[0-9]{2} ms)");
     const auto log = Log();
-    EXPECT_EQ (std::count_if (log.begin(), log.end(), [&] (const std::string& line) { return std::regex_match (line, timing); }), 1);
+    EXPECT_EQ (std::count_if (log.begin(), log.end(), [&] (const std::string& line) { return std::regex_match (line, timingLine); }), 1);
 
     fake.dfuCount = 2;
     hub.RequestGetNumDevicesDFU();

@@ -388,9 +388,9 @@ TEST_F (EndToEnd, ASpeakerThatStopsReadingFailsALargeSet)
     // write timed out (no completion row: 32 after the wait), then refused because the device is
     // failed (14).
     find_serial_port ("SN-L")->setWriteTimeoutMs (200);
-    auto timing = get_mw_timing();
-    timing.set_timeout_ms = 3000.0f;
-    set_mw_timing (timing);
+    auto longerWait = get_mw_timing();
+    longerWait.set_timeout_ms = 3000.0f;
+    set_mw_timing (longerWait);
 
     std::vector<int> results;
 
