@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+
 namespace Corvane::DDBGLogger
 {
 
@@ -18,7 +20,7 @@ namespace
 
     // Shown in the header when no application object runs (tests, tools).
     constexpr const char* defaultApplicationName = "Calyra";
-    constexpr const char* defaultApplicationVersion = "1.0.7";
+    constexpr const char* defaultApplicationVersion = JUCE_APPLICATION_VERSION_STRING;
     constexpr const char* buildVersion = "24I27";
 
     const char* const monthNames[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -53,6 +55,31 @@ namespace
         }
 
         return bytes;
+    }
+
+    bool IsPlainNumber (const juce::String& text, int maximumLength)
+    {
+        return text.isNotEmpty() && text.length() <= maximumLength && text.containsOnly ("0123456789") && ! text.startsWith ("0");
+    }
+
+    // prefix + "9 Dec 2024" + "_" + part + ".txt": the names the logger gives its own files.
+    bool IsSupportLogName (const juce::String& name, const juce::String& prefix)
+    {
+        if (prefix.isEmpty() || ! name.startsWith (prefix) || ! name.endsWith (".txt"))
+            return false;
+
+        const auto core = name.substring (prefix.length(), name.length() - 4);
+        const auto separator = core.lastIndexOfChar ('_');
+
+        if (separator < 0 || ! IsPlainNumber (core.substring (separator + 1), 9))
+            return false;
+
+        juce::StringArray date;
+        date.addTokens (core.substring (0, separator), " ", "");
+
+        return date.size() == 3 && IsPlainNumber (date[0], 2) && date[0].getIntValue() <= 31
+               && std::any_of (std::begin (monthNames), std::end (monthNames), [&date] (const char* month) { return date[1] == month; })
+               && date[2].length() == 4 && date[2].containsOnly ("0123456789");
     }
 
     juce::String Repeated (char character, int count)
@@ -247,7 +274,13 @@ void Logger::OpenLogFile()
 
 void Logger::PurgeOldestLogFile()
 {
-    const auto files = folder.findChildFiles (juce::File::findFiles, false, "*.txt");
+    // Only the logger's own files count and go: a user's notes or another program's text files
+    // kept in the same folder are never deleted.
+    juce::Array<juce::File> files;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.txt"))
+        if (IsSupportLogName (file.getFileName(), prefix))
+            files.add (file);
 
     if (files.size() <= maximumNumberOfFiles)
         return;

@@ -37,9 +37,15 @@ ImageLoader::~ImageLoader()
 
 juce::String ImageLoader::MapToHighResName (const juce::String& path, const juce::String& suffix)
 {
+    // Only the file name's own last extension counts: a dot in a folder name ("Skins.old/Knob")
+    // or an earlier piece that looks like the extension ("a.png/b.png") stays as it is.
+    const auto nameStart = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\')) + 1;
     const auto dot = path.lastIndexOfChar ('.');
-    const auto extension = dot > 0 ? path.substring (dot) : juce::String (".png");
-    return path.replace (extension, {}) + suffix + extension;
+
+    if (dot > nameStart)
+        return path.substring (0, dot) + suffix + path.substring (dot);
+
+    return path + suffix + ".png";
 }
 
 juce::Image ImageLoader::FromCacheOrFile (const juce::String& name)

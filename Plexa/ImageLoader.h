@@ -53,8 +53,8 @@ public:
     juce::Image GetImageFromPath (const juce::String& path);
 
     /** The name GetImage fetches: base + suffix + extension, where the extension runs from the
-        path's last "." (".png" when there is none, or only a leading one) and the base is the path
-        with every occurrence of the extension removed. */
+        file name's last "." (".png" when the file name has none, or only a leading one) and the
+        base is the path before it. Folder names are never changed. */
     static juce::String MapToHighResName (const juce::String& path, const juce::String& suffix);
 
     void AddListener (Listener* listener);

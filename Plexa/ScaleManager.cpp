@@ -237,9 +237,11 @@ void ScaleManager::SetComponent (juce::Component* componentToAttach)
 
     attached = componentToAttach;
 
-    if (attached != nullptr)
-        attached->addComponentListener (this);
+    // Detaching only detaches: the constraints stay as the last component left them.
+    if (attached == nullptr)
+        return;
 
+    attached->addComponentListener (this);
     UpdateConstraints();
 }
 

@@ -783,6 +783,13 @@ int DeviceCommandProxyBase::GetNumDevicesDFU()
 
     DDBG ("get_dfu_connected() Result: " + ResultText (result) + ", Num DFU Devices found: " + juce::String (count));
 
+    // A failed call has counted nothing: its count is unknown, not "none".
+    if (result != RESULTLIST_OK)
+    {
+        DDBG ("ERROR: FAILED get_dfu_connected");
+        count = -1;
+    }
+
     if (wasRunning)
         StartDispatchThread();
 

@@ -36,7 +36,9 @@ public:
         virtual void FirmwareProgressChanged (float /*progress0to1*/) {}
         virtual void ConnectedDevicesUpdated() {}
         virtual void DeviceDFUNumChanged (int /*count*/) {}
-        virtual int RequestFirmwareUpgrade (HW::DeviceInfo) { return 0; }
+        // A listener that does nothing with the request has not upgraded anything: failure (1),
+        // so a failed upgrade never reads as done.
+        virtual int RequestFirmwareUpgrade (HW::DeviceInfo) { return 1; }
         virtual bool RequestFirmwareRecovery() { return false; }
         virtual bool IsUpdating() { return false; }
         virtual void RequestGetNumDevicesDFU() {}

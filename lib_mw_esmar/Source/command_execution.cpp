@@ -17,8 +17,6 @@ namespace
 {
 constexpr std::size_t uncheckedSize = static_cast<std::size_t> (-1);
 
-std::atomic<unsigned> requestGeneration { 0 };
-
 /** A command name as an SQL identifier: a table name cannot be bound, and the name comes from the
     caller, so it is quoted (an unknown name then simply names no table).
 */
@@ -153,8 +151,6 @@ int run_get_command (int device, const std::string& serialNumber, const std::str
         COMMAND_LOG ("sqlite3_step() error " + database_error_message(), 0);
         return RESULTLIST_ERROR_DB;
     }
-
-    ++requestGeneration;
 
     int tries = is_served_device (device) ? poll_tries (get_mw_timing().get_timeout_ms) : 0;
 
@@ -339,8 +335,6 @@ int run_set_command (int device, const std::string& serialNumber, const std::str
         return RESULTLIST_ERROR_DB;
     }
 
-    ++requestGeneration;
-
     bool seen = false;
     sqlite3_int64 rowid = 0;
 
@@ -398,11 +392,6 @@ int run_set_command (int device, const std::string& serialNumber, const std::str
 
 #undef COMMAND_LOG
 } // namespace
-
-unsigned queued_request_generation()
-{
-    return requestGeneration.load();
-}
 
 int execute_get_command (int device, std::string serial_number, std::string command, int count, ...)
 {

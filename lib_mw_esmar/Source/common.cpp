@@ -3,12 +3,14 @@
 
 #include "common.h"
 
+#include "change_signals.h"
 #include "DeviceMessages.h"
 #include "log_record.h"
 #include "threads.h"
 
 #include <atomic>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 using corvane::shared::connected_device;
@@ -153,6 +155,7 @@ int init_mw (lib_notification_callback notifications, lib_log_callback logs, std
 
     // The connection is in place before the flag is set, so an entry point that sees the flag
     // always finds a database.
+    watch_database_changes (connection);
     database.store (connection);
     set_running (true);
     set_log_record_sink (&insert_callback);
@@ -163,14 +166,14 @@ int init_mw (lib_notification_callback notifications, lib_log_callback logs, std
                         10);
     MW_INSERT_CALLBACK (commonSourceFile, function, "comnect() version: " + std::string (versionText), 20);
 
-    const std::pair<const char*, void (*)()> globalThreads[] = {
-        { "scan_thread", &scan_thread },
-        { "callback_thread", &callback_thread },
-        { "notification_thread", &notification_thread },
+    const std::tuple<const char*, const char*, void (*)()> globalThreads[] = {
+        { "scan_thread", "mw_scan", &scan_thread },
+        { "callback_thread", "mw_callbacks", &callback_thread },
+        { "notification_thread", "mw_notifications", &notification_thread },
     };
 
-    for (const auto& [name, body] : globalThreads)
-        if (! start_middleware_thread (body))
+    for (const auto& [name, threadName, body] : globalThreads)
+        if (! start_middleware_thread (body, threadName))
             MW_INSERT_CALLBACK (commonSourceFile, function, "std::thread(" + std::string (name) + ") error", 0);
 
     return RESULTLIST_OK;

@@ -138,11 +138,6 @@ int exit_mw();
 /** Proves the callback path: notification 1 at once, the text as a log row about a tick later. */
 int test_communication (std::string text);
 
-/** Changes each time execute_get_command or execute_set_command queues a request row: a send
-    thread whose last tick sent nothing looks into its queue tables again when it changed.
-*/
-unsigned queued_request_generation();
-
 /** Queues a GET request and waits for its reply. Variable arguments: the destination (void*),
     then the request parameters of the commands that take any (ints). Copies the reply image into
     the destination for the model's listed commands without knowing the destination's size: the
@@ -371,6 +366,9 @@ void clear_serial_ports();
 
 /** The number of registered ports. */
 std::size_t serial_port_count();
+
+/** Wakes every receive thread that sleeps in its port, so that it looks at the registry again. */
+void interrupt_port_waits();
 
 //==============================================================================
 // Sending queued commands: a device's send thread finds a waiting request row, these build its

@@ -87,7 +87,7 @@ int add_device (int device, std::string serial_number, std::string port_name, in
     // fail at its first read and take the application's watchdog with it. The next scan tries again.
     if (! port->isOpen())
     {
-        log ("serialPort->open() error " + port->lastError(), 10);
+        log ("serialPort->open() error " + port->openErrorText(), 10);
 
         if (step_statement (removeDevice) != SQLITE_DONE)
             log ("sqlite3_step() error " + database_error_message(), 50);
@@ -103,8 +103,14 @@ int add_device (int device, std::string serial_number, std::string port_name, in
         result = RESULTLIST_ERROR_SP_FLUSH;
     }
 
-    for (auto* body : { &recv_thread, &send_thread })
-        if (! start_device_thread ([body, device, serial_number, port_name] { body (device, serial_number, port_name); }))
+    const std::pair<void (*) (int, std::string, std::string), const char*> deviceThreads[] = {
+        { &recv_thread, "mw_recv" },
+        { &send_thread, "mw_send" },
+    };
+
+    for (const auto& [body, threadName] : deviceThreads)
+        if (! start_device_thread ([body = body, device, serial_number, port_name] { body (device, serial_number, port_name); },
+                                   threadName))
             log ("std::thread() error", 50);
 
     if (step_statement (insertThreads) != SQLITE_DONE)

@@ -8,6 +8,7 @@
 #include "common.h"
 #include "DeviceMessages.h"
 #include "hdlc.h"
+#include "platform/thread_name.h"
 
 #include <utility>
 
@@ -197,7 +198,10 @@ frame_parser_queue::frame_parser_queue (int deviceCode, std::string serial, std:
 {
     try
     {
-        worker = std::thread ([this] { run(); });
+        worker = std::thread ([this] {
+            set_current_thread_name ("mw_parser");
+            run();
+        });
     }
     catch (...)
     {

@@ -1,5 +1,7 @@
 #include "common.h"
 
+#include "platform/SerialPort.h"
+
 namespace
 {
 struct port_registry
@@ -83,4 +85,14 @@ std::size_t serial_port_count()
     auto& r = registry();
     std::lock_guard<std::mutex> guard (r.mutex);
     return r.serial_ports.size();
+}
+
+void interrupt_port_waits()
+{
+    auto& r = registry();
+    std::lock_guard<std::mutex> guard (r.mutex);
+
+    for (auto& [serialNumber, entry] : r.serial_ports)
+        if (entry.port != nullptr)
+            entry.port->interruptWait();
 }

@@ -2,11 +2,13 @@
 
 #include "common.h"
 
+#include "change_signals.h"
 #include "command_tables.h"
 #include "ProductNames.h"
 #include "DeviceMessages.h"
 #include "hdlc.h"
 #include "platform/SerialPort.h"
+#include "platform/thread_name.h"
 #include "platform/usb_discovery.h"
 
 #include <atomic>
@@ -58,7 +60,7 @@ void sleep_one_poll_period()
 } // namespace
 
 //==============================================================================
-bool start_middleware_thread (std::function<void()> body)
+bool start_middleware_thread (std::function<void()> body, const char* name)
 {
     {
         auto& state = lifetime();
@@ -68,7 +70,8 @@ bool start_middleware_thread (std::function<void()> body)
 
     try
     {
-        std::thread ([work = std::move (body)]() mutable {
+        std::thread ([work = std::move (body), name]() mutable {
+            set_current_thread_name (name);
             work();
             work = nullptr;   // whatever the body holds goes before the thread counts as ended
             thread_finished();
@@ -103,6 +106,7 @@ void set_running (bool shouldRun)
     std::lock_guard<std::mutex> lock (state.mutex);
     runningFlag.store (shouldRun);
     state.changed.notify_all();
+    wake_all_waiters();
 }
 
 bool sleep_while_running (std::chrono::milliseconds duration)
@@ -182,8 +186,15 @@ void callback_thread()
             reset_statements (statements);
             sleep_one_poll_period();
 
+            const auto seen = change_count (mw_change::callbacks);
+
             if (step_statement (select) != SQLITE_ROW)
+            {
+                // Nothing queued: sleep until a log row arrives rather than look every tick.
+                reset_statements (statements);
+                wait_for_change ({ { mw_change::callbacks, seen } }, idle_look_bound);
                 continue;
+            }
 
             const auto rowid = sqlite3_column_int64 (select, 0);
             deliver_callback (column_text (select, 2), column_text (select, 3), column_text (select, 4),
@@ -343,14 +354,14 @@ void mark_send_failure (int device, const std::string& serialNumber)
 }
 } // namespace
 
-bool start_device_thread (std::function<void()> body)
+bool start_device_thread (std::function<void()> body, const char* name)
 {
     ++deviceThreads;
 
     const bool started = start_middleware_thread ([work = std::move (body)]() mutable {
         work();
         --deviceThreads;
-    });
+    }, name);
 
     if (! started)
         --deviceThreads;
@@ -435,34 +446,44 @@ void send_thread (int device, std::string serial_number, std::string /*port_name
 
     bool leftByDeviceCheck = false;
 
-    // An idle device costs one look at its queue tables per generation of queued requests, and a
-    // full look every tenth tick for rows that arrived another way.
-    constexpr int ticksPerFullLook = 10;
-    unsigned servedGeneration = 0;
+    // A device with nothing to send sleeps until a queue table or the device registry changes;
+    // while it sends it keeps the tick. Its registration is looked up again only when the
+    // registry changed, not every tick.
     bool sentLastTick = true;
-    int idleTicks = 0;
+    bool lookNow = true;
+    std::uint64_t seenRequests = change_count (mw_change::requests);
+    std::uint64_t seenDevices = change_count (mw_change::devices);
     device_check registered (device, serial_number);
 
     while (canServe)
     {
-        std::this_thread::sleep_for (std::chrono::milliseconds (get_poll_period()));
+        if (sentLastTick || ! is_running())
+            std::this_thread::sleep_for (std::chrono::milliseconds (get_poll_period()));
+        else
+            lookNow = ! wait_for_change ({ { mw_change::requests, seenRequests }, { mw_change::devices, seenDevices } },
+                                         idle_look_bound);
 
-        if (! registered.exists())
+        if (const auto devices = change_count (mw_change::devices); lookNow || devices != seenDevices)
         {
-            leftByDeviceCheck = true;
-            break;
+            seenDevices = devices;
+
+            if (! registered.exists())
+            {
+                leftByDeviceCheck = true;
+                break;
+            }
         }
 
         if (! served)
             continue;
 
-        const auto generation = queued_request_generation();
+        const auto requests = change_count (mw_change::requests);
 
-        if (! sentLastTick && generation == servedGeneration && ++idleTicks < ticksPerFullLook)
+        if (! sentLastTick && ! lookNow && requests == seenRequests)
             continue;
 
-        idleTicks = 0;
-        servedGeneration = generation;
+        lookNow = false;
+        seenRequests = requests;
         sentLastTick = false;
         reset_statements (statements);
 
@@ -599,15 +620,28 @@ void recv_thread (int device, std::string serial_number, std::string /*port_path
             parsers.push (std::move (frame));
         };
 
+        // The thread sleeps in the port until bytes or a hang-up arrive or the registry changes
+        // (which interrupts the wait); only then is the registration looked up again.
+        bool firstTick = true;
+        std::uint64_t seenDevices = 0;
+
         for (;;)
         {
-            reset_statements (statements);
-            std::this_thread::sleep_for (std::chrono::milliseconds (get_poll_period()));
+            if (port != nullptr && port->isOpen())
+                port->waitReadable (static_cast<int> (idle_look_bound.count()));
+            else
+                std::this_thread::sleep_for (std::chrono::milliseconds (get_poll_period()));
 
-            if (! registered.exists())
+            if (const auto devices = change_count (mw_change::devices); firstTick || devices != seenDevices)
             {
-                MW_INSERT_CALLBACK (threadsSourceFile, function, "sqlite3_step() " + database_error_message(), 0);
-                break;
+                firstTick = false;
+                seenDevices = devices;
+
+                if (! registered.exists())
+                {
+                    MW_INSERT_CALLBACK (threadsSourceFile, function, "sqlite3_step() " + database_error_message(), 0);
+                    break;
+                }
             }
 
             const int count = port != nullptr ? port->read (buffer.data() + fill, static_cast<int> (buffer.size()) - fill) : -1;
@@ -862,8 +896,15 @@ void notification_thread()
         reset_statements (statements);
         std::this_thread::sleep_for (std::chrono::milliseconds (get_poll_period()));
 
+        const auto seen = change_count (mw_change::notifications);
+
         if (! delivering || step_statement (select) != SQLITE_ROW)
+        {
+            // Nothing to deliver: sleep until a notification row arrives rather than look every tick.
+            reset_statements (statements);
+            wait_for_change ({ { mw_change::notifications, seen } }, idle_look_bound);
             continue;
+        }
 
         const auto rowid = sqlite3_column_int64 (select, 0);
         const int device = sqlite3_column_int (select, 2);

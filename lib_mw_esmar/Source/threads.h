@@ -13,7 +13,7 @@
 /** Starts body on a detached, counted thread. False (and nothing started) when the system
     refuses a new thread.
 */
-bool start_middleware_thread (std::function<void()> body);
+bool start_middleware_thread (std::function<void()> body, const char* name = "mw_thread");
 
 /** The middleware threads that have not finished yet. */
 int middleware_thread_count();
@@ -52,7 +52,9 @@ private:
     bool isActive = false;
 };
 
-/** Drains the log rows to the log callback, one per tick, until the running flag is cleared. */
+/** Drains the log rows to the log callback, one per tick, until the running flag is cleared;
+    sleeps while there is none.
+*/
 void callback_thread();
 
 
@@ -112,19 +114,22 @@ private:
     std::thread worker;
 };
 
-/** The send thread of a registered device: serves its GET and SET queue tables every tick until
-    the device's row is gone or marked failed.
+/** The send thread of a registered device: serves its GET and SET queue tables every tick while
+    it has something to send, sleeps until a queue table or the registry changes otherwise, and
+    ends once the device's row is gone or marked failed.
 */
 void send_thread (int device, std::string serial_number, std::string port_name);
 
-/** The receive thread of a registered device: reads its port every tick and splits frames. */
+/** The receive thread of a registered device: sleeps in its port until bytes arrive, reads them
+    and splits frames; ends once the device's row is gone or the port fails.
+*/
 void recv_thread (int device, std::string serial_number, std::string port_name);
 
 /** Device send and receive threads that have not ended yet. */
 int device_thread_count();
 
 /** Starts a device thread through start_middleware_thread and counts it until its body returned. */
-bool start_device_thread (std::function<void()> body);
+bool start_device_thread (std::function<void()> body, const char* name = "mw_device");
 
 /** The scan thread: finds, registers and removes devices once a scan period while the middleware
     runs, then takes every device down.
@@ -134,5 +139,7 @@ void scan_thread();
 /** The scans the scan thread has finished since the process started (a diagnostic). */
 int completed_scans();
 
-/** The notification thread: delivers the queued notifications, one per tick, oldest first. */
+/** The notification thread: delivers the queued notifications, one per tick, oldest first;
+    sleeps while there is none.
+*/
 void notification_thread();

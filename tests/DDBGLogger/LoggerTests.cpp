@@ -342,15 +342,15 @@ TEST_F (LoggerTest, ANewDayStartsAtPartOneOfTheNewDate)
                "[1 Jan 2025 0:00:29] first of the year\r\n");
 }
 
-TEST_F (LoggerTest, PurgeDeletesTheOldestTextFileOncePerRunAndLeavesOtherFilesAlone)
+TEST_F (LoggerTest, PurgeDeletesTheOldestLogFileOncePerRunAndLeavesOtherFilesAlone)
 {
-    // Eleven older .txt files besides the one the start creates: twelve in all.
+    // Eleven older log files of the logger's own naming besides the one the start creates.
     const auto base = juce::Time (2023, 0, 1, 12, 0, 0, 0, true);
     std::vector<juce::File> olderFiles;
 
     for (int i = 0; i < 11; ++i)
     {
-        const auto file = logFolder().getChildFile ((i % 2 == 0 ? prefix : juce::String ("notes ")) + juce::String (i) + ".txt");
+        const auto file = logFolder().getChildFile (prefix + juce::String (i + 1) + " Jan 2023_" + juce::String (i % 3 + 1) + ".txt");
         ASSERT_TRUE (file.create().wasOk());
         // Listed in no particular order; the oldest is number 7, the next oldest number 3.
         const auto ageDays = i == 7 ? 400 : i == 3 ? 300 : 10 + i;
@@ -358,13 +358,20 @@ TEST_F (LoggerTest, PurgeDeletesTheOldestTextFileOncePerRunAndLeavesOtherFilesAl
         olderFiles.push_back (file);
     }
 
+    // Older still, but not the logger's: neither counted nor deleted.
     const auto ancient = base - juce::RelativeTime::days (5000);
-    const auto notText = logFolder().getChildFile ("archive.zip");
-    const auto textInSubFolder = logFolder().getChildFile ("old/" + prefix + "1 Jan 2000_1.txt");
-    ASSERT_TRUE (notText.create().wasOk());
-    ASSERT_TRUE (textInSubFolder.create().wasOk());
-    notText.setLastModificationTime (ancient);
-    textInSubFolder.setLastModificationTime (ancient);
+    const juce::StringArray foreignNames { "notes 1.txt", prefix + "notes.txt", prefix + "1 Foo 2023_1.txt",
+                                           prefix + "01 Jan 2023_1.txt", prefix + "1 Jan 2023_.txt", prefix + "1 Jan 23_1.txt",
+                                           "Other " + juce::String ("1 Jan 2023_1.txt"), "archive.zip", "old/" + prefix + "1 Jan 2000_1.txt" };
+    juce::Array<juce::File> foreign;
+
+    for (const auto& name : foreignNames)
+    {
+        const auto file = logFolder().getChildFile (name);
+        ASSERT_TRUE (file.create().wasOk()) << name;
+        file.setLastModificationTime (ancient);
+        foreign.add (file);
+    }
 
     auto& logger = Start();
     const auto current = LogFile ("9 Dec 2024", 1);
@@ -380,15 +387,59 @@ TEST_F (LoggerTest, PurgeDeletesTheOldestTextFileOncePerRunAndLeavesOtherFilesAl
     text = current.loadFileAsString();
     EXPECT_TRUE (text.contains ("] SharedData: Support logs dir has 11 backup copies\r\n"));
 
-    const auto before = logFolder().findChildFiles (juce::File::findFiles, false, "*.txt").size();
-    EXPECT_EQ (before, 10);
+    // Ten left: nothing more goes.
     logger.OpenLogFile();
-    EXPECT_EQ (logFolder().findChildFiles (juce::File::findFiles, false, "*.txt").size(), 10);
     EXPECT_EQ (current.loadFileAsString().indexOf ("has 10 backup copies"), -1);
 
-    EXPECT_TRUE (notText.existsAsFile());
-    EXPECT_TRUE (textInSubFolder.existsAsFile());
+    for (const auto& file : foreign)
+        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+
     EXPECT_TRUE (current.existsAsFile());
+}
+
+TEST_F (LoggerTest, AmongLogFilesOfEqualTimeThePurgeTakesTheOneListedLast)
+{
+    const auto oldest = juce::Time (2020, 5, 1, 8, 0, 0, 0, true);
+    const auto newer = juce::Time (2023, 0, 1, 12, 0, 0, 0, true);
+
+    for (int i = 0; i < 11; ++i)
+    {
+        const auto file = logFolder().getChildFile (prefix + juce::String (i + 1) + " Mar 2023_1.txt");
+        ASSERT_TRUE (file.create().wasOk());
+        ASSERT_TRUE (file.setLastModificationTime (i < 3 ? oldest : newer + juce::RelativeTime::days (i)));
+    }
+
+    // The files of the oldest time in the order the folder lists them.
+    const auto oldestInListingOrder = [this, oldest] {
+        juce::Array<juce::File> tied;
+
+        for (const auto& file : logFolder().findChildFiles (juce::File::findFiles, false, "*.txt"))
+            if (file.getLastModificationTime() == oldest)
+                tied.add (file);
+
+        return tied;
+    };
+
+    const auto tied = oldestInListingOrder();
+    ASSERT_EQ (tied.size(), 3);
+
+    auto& logger = Start();
+    EXPECT_FALSE (tied[2].exists());
+    EXPECT_TRUE (tied[0].exists());
+    EXPECT_TRUE (tied[1].exists());
+
+    const auto stillTied = oldestInListingOrder();
+    ASSERT_EQ (stillTied.size(), 2);
+    logger.timerCallback (DDBGLogger::Logger::openLogFileTimerId);
+    EXPECT_FALSE (stillTied[1].exists());
+    EXPECT_TRUE (stillTied[0].exists());
+}
+
+TEST_F (LoggerTest, TheFileCheckRunsEveryMinute)
+{
+    auto& logger = Start();
+    EXPECT_TRUE (logger.isTimerRunning (60000));
+    EXPECT_EQ (logger.getTimerInterval (60000), 60000);
 }
 
 TEST_F (LoggerTest, LinesFromEightThreadsAreAllWrittenWhole)

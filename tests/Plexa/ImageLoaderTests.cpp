@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
+
 using Corvane::Plexa::ImageCache;
 using Corvane::Plexa::ImageLoader;
 using Corvane::Plexa::Resources;
@@ -44,8 +47,11 @@ TEST (ImageLoader, NameMappingTable)
     const struct { const char* path; const char* fetched; } cases[] = {
         { "AppIcon.png",          "AppIcon@2x.png" },
         { "Images/Knob",          "Images/Knob@2x.png" },
-        { "Skins.old/Knob",       "Skins@2x.old/Knob" },
-        { "Images/a.png/b.png",   "Images/a/b@2x.png" },
+        { "Skins.old/Knob",       "Skins.old/Knob@2x.png" },
+        { "Images/a.png/b.png",   "Images/a.png/b@2x.png" },
+        { "v1.2/Icons/Mute.jpg",  "v1.2/Icons/Mute@2x.jpg" },
+        { "Images/.hidden",       "Images/.hidden@2x.png" },
+        { "Images/Knob.png.png",  "Images/Knob.png@2x.png" },
         { "Images/photo.jpg",     "Images/photo@2x.jpg" },
         { ".hidden",              ".hidden@2x.png" },
     };
@@ -156,19 +162,25 @@ TEST (ImageLoader, AListenerMayRemoveItselfAndAnotherDuringTheCall)
     EXPECT_EQ (bystander.calls, 0) << "removed before its turn (last registered is called first)";
 }
 
-TEST (ImageLoader, DestructionEndsTheThreadPromptlyAndLeavesTheScaler)
+TEST (ImageLoader, DestructionLeavesTheScaler)
 {
     ScaleManager scaler;
-    auto loader = std::make_unique<ImageLoader> (&scaler);
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    loader = nullptr;
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    // The loader lives in storage the test keeps: once it is destroyed the storage is wiped, so a
+    // scaler that still called it would crash here (and ASan reports it as a use after free).
+    alignas (ImageLoader) unsigned char storage[sizeof (ImageLoader)];
+    auto* loader = new (storage) ImageLoader (&scaler);
+    loader->~ImageLoader();
+    std::memset (storage, 0, sizeof (storage));
 
-    // One wait interval is 100 ms; the generous bound only tells a prompt stop from the 10 s limit.
-    EXPECT_LT (elapsed, 2000.0);
-
-    // The scaler no longer calls the destroyed loader.
     scaler.resizeEnd();
-    SUCCEED();
+    scaler.resizeEnd();
+
+    // The scaler still serves the loaders that remain.
+    ImageLoader survivor (&scaler);
+    CountingListener listener;
+    survivor.AddListener (&listener);
+    scaler.resizeEnd();
+    EXPECT_TRUE (calyra::testing::PumpMessagesUntil ([&] { return listener.calls > 0; }));
+    survivor.RemoveListener (&listener);
 }

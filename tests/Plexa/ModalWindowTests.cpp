@@ -5,6 +5,8 @@
 #include "ModalWindowCollector.h"
 
 #include <gtest/gtest.h>
+#include <vector>
+#include <string>
 
 using Corvane::Plexa::DimmedWindow;
 using Corvane::Plexa::LambdaComponent;
@@ -242,6 +244,29 @@ TEST (ModalWindowCollector, OwnershipWithoutAHostAndBulkRemoval)
 
     view.holder.RemoveModalWindow (&orphan);   // not held: nothing happens
     EXPECT_EQ (deletions, 4);
+}
+
+TEST (ModalWindowCollector, RemoveAllDeletesTheWindowsInTheOrderTheyWereAdded)
+{
+    struct Named : Dialog
+    {
+        Named (int& deletionsToCount, std::vector<std::string>& orderToFill, std::string nameToUse)
+            : Dialog (deletionsToCount), order (orderToFill), name (std::move (nameToUse)) {}
+        ~Named() override { order.push_back (name); }
+        std::vector<std::string>& order;
+        const std::string name;
+    };
+
+    int deletions = 0;
+    std::vector<std::string> order;
+    MainView view;
+
+    for (const auto* name : { "first", "second", "third" })
+        (new Named (deletions, order, name))->ShowModal (&view.background);
+
+    view.holder.RemoveAllModalWindows();
+    EXPECT_EQ (order, (std::vector<std::string> { "first", "second", "third" }));
+    EXPECT_EQ (view.holder.GetNumModalWindows(), 0);
 }
 
 TEST (DimmedWindow, HidingRemovesTheOverlayAndShowingBringsItBack)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using Corvane::Plexa::ScaleManager;
 namespace ScaleMath = Corvane::Plexa::ScaleMath;
 
@@ -306,6 +308,19 @@ TEST (ScaleManager, ScalesTheContentOfARealResizableWindow)
     window.setSize (window.getWidth() + 50, window.getHeight());
     EXPECT_FALSE (listener.calls.isEmpty()) << "still listening after SetDesignSize";
 
-    window.clearContentComponent();
+    // Detaching only detaches: the constraints and the scale stay, and the component's resizes
+    // no longer reach the scaler.
+    const auto constraints = [&scaler] {
+        return std::make_tuple (scaler.getMinimumWidth(), scaler.getMinimumHeight(), scaler.getMaximumWidth(),
+                                scaler.getMaximumHeight(), scaler.getFixedAspectRatio(), scaler.GetScaleX(), scaler.GetScaleY());
+    };
+    scaler.setMinimumSize (1, 1);   // a recomputation would replace it
+    const auto attachedConstraints = constraints();
     scaler.SetComponent (nullptr);
+    EXPECT_EQ (constraints(), attachedConstraints);
+
+    listener.calls.clear();
+    attached.setSize (designW * 2, designH * 2);
+    EXPECT_TRUE (listener.calls.isEmpty());
+    window.clearContentComponent();
 }

@@ -305,6 +305,14 @@ TEST (JuceWrappers, ImageButtonImagesAndFallbacks)
     one.Node().setProperty (Ids::ButtonDownImage, blue, nullptr);
     EXPECT_EQ (button.getDownImage().getPixelAt (1, 1), juce::Colours::blue);
 
+    // Without an over path the hover shows the normal image chosen in the same update, never the
+    // one it showed before.
+    const auto green = one.WriteImage ("green.png", juce::Colours::green);
+    one.Node().setProperty (Ids::ButtonNormalImage, green, nullptr);
+    EXPECT_EQ (button.getNormalImage().getPixelAt (1, 1), juce::Colours::green);
+    EXPECT_EQ (button.getOverImage().getPixelAt (1, 1), juce::Colours::green);
+    one.Node().setProperty (Ids::ButtonNormalImage, red, nullptr);
+
     // An empty path keeps what the button had.
     one.Node().setProperty (Ids::ButtonNormalImage, "", nullptr);
     EXPECT_EQ (button.getNormalImage().getPixelAt (1, 1), juce::Colours::red);

@@ -225,4 +225,27 @@ TEST_F (ConnectionTrackingTest, TheWatchdogCountsFromTheLastSerialErrorAndAnyLis
     EXPECT_FALSE (listener.Has ("FatalError"));
 }
 
+// A second serial error restarts the countdown: the recovery comes a whole watchdog period after
+// the second error, not after the first.
+TEST_F (ConnectionTrackingTest, ASecondSerialErrorRestartsTheWatchdogCountdown)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto watchdog = std::chrono::milliseconds (2000);
+    timing.fatalErrorWatchdogMs = (int) watchdog.count();
+    MakeProxy();
+
+    fake.Notify (137, "812", NOTIFICATION_SP_BLOCKING_READ_ERROR);
+    const auto firstError = Clock::now();
+    PumpMessagesUntil ([&] { return Clock::now() - firstError >= std::chrono::milliseconds (500); }, 10000);
+    ASSERT_FALSE (listener.Has ("FatalError"));
+
+    fake.Notify (137, "812", NOTIFICATION_SP_BLOCKING_WRITE_ERROR);
+    const auto secondError = Clock::now();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return listener.Has ("FatalError"); }, 30000));
+    const auto recovered = Clock::now();
+
+    // Timers may fire a tick early; the first error's deadline lies 500 ms before the second's.
+    EXPECT_GE (recovered - secondError, watchdog - std::chrono::milliseconds (100));
+}
+
 } // namespace

@@ -560,11 +560,15 @@ TEST_F (DeviceCommandProxyBaseTest, FirmwareUpgradeAndRecoveryMapTheirResultsAnd
 
 TEST_F (DeviceCommandProxyBaseTest, CountingBootModeSpeakersLeavesTheDispatchThreadAsItWas)
 {
-    struct Case { bool running; int count; int result; const char* line; };
+    // A failed call reports an unknown count (negative) whatever the middleware left in it.
+    struct Case { bool running; int count; int result; const char* line; int expected; };
     const Case cases[] = {
-        { false, 1,  0, "get_dfu_connected() Result: ResultList Ok, Num DFU Devices found: 1" },
-        { true,  2,  0, "get_dfu_connected() Result: ResultList Ok, Num DFU Devices found: 2" },
-        { true,  -1, 1, "get_dfu_connected() Result: ResultList Error, Num DFU Devices found: -1" },
+        { false, 1,  0, "get_dfu_connected() Result: ResultList Ok, Num DFU Devices found: 1", 1 },
+        { true,  2,  0, "get_dfu_connected() Result: ResultList Ok, Num DFU Devices found: 2", 2 },
+        { true,  0,  0, "get_dfu_connected() Result: ResultList Ok, Num DFU Devices found: 0", 0 },
+        { true,  -1, 1, "get_dfu_connected() Result: ResultList Error, Num DFU Devices found: -1", -1 },
+        { false, 0,  28, "get_dfu_connected() Result: ResultList Error DFU, Num DFU Devices found: 0", -1 },
+        { true,  3,  1, "get_dfu_connected() Result: ResultList Error, Num DFU Devices found: 3", -1 },
     };
 
     for (const auto& c : cases)
@@ -578,9 +582,10 @@ TEST_F (DeviceCommandProxyBaseTest, CountingBootModeSpeakersLeavesTheDispatchThr
         fake.dfuCount = c.count;
         fake.dfuResult = c.result;
 
-        EXPECT_EQ (p.GetNumDevicesDFU(), c.count);
+        EXPECT_EQ (p.GetNumDevicesDFU(), c.expected);
         EXPECT_EQ (p.IsDispatchThreadRunning(), c.running);
         EXPECT_TRUE (ContainsInOrder (Log(), { "DeviceCommandProxyBase: Getting number of DFU connected devices", c.line }));
+        EXPECT_EQ (static_cast<bool> (ContainsInOrder (Log(), { c.line, "ERROR: FAILED get_dfu_connected" })), c.result != 0);
         proxy = nullptr;
     }
 }

@@ -5,6 +5,9 @@
 
 #include "ProxyTestSupport.h"
 
+#include <algorithm>
+#include <regex>
+
 using namespace calyra::testing::proxy;
 using calyra::testing::DrainMessages;
 using calyra::testing::PumpMessagesUntil;
@@ -345,6 +348,11 @@ TEST_F (DeviceCommandProxyTest, TheBootModeCountReachesTheHub)
     ASSERT_TRUE (PumpMessagesUntil ([&] { return delivered.Has ("dfu 0"); }));
     EXPECT_TRUE (ContainsInOrder (Log(), { "DeviceCommandProxy: Dispatching async RequestGetNumDevices", "Calling get_dfu_connected",
                                            "get_dfu_connected() Result: ResultList Ok" }));
+
+    // The timing line keeps its label's trailing blank before the tab.
+    const std::regex timingLine (R"(Searching for num devices in DFU\.\.\. \tTime elapsed: [0-9]+\.[0-9]{2} ms)");
+    const auto log = Log();
+    EXPECT_EQ (std::count_if (log.begin(), log.end(), [&] (const std::string& line) { return std::regex_match (line, timingLine); }), 1);
 
     fake.dfuCount = 2;
     hub.RequestGetNumDevicesDFU();

@@ -150,6 +150,47 @@ TEST_F (DeviceManagerBaseTest, FirmwareUpgradeAnswerIsTheFirstRegisteredListener
     hub.RemoveListener (&proxy);
 }
 
+// The answers of the last listener called (the first registered, the proxy) decide; the others'
+// answers are overwritten, not combined. A listener that leaves the upgrade alone reports failure.
+TEST_F (DeviceManagerBaseTest, FirmwareAnswersAreTheLastCalledListenersAndSilenceIsFailure)
+{
+    struct Answering : DeviceManagerBase::DeviceManagerBaseListener
+    {
+        Answering (int upgradeAnswer, bool recoveryAnswer) : upgrade (upgradeAnswer), recovery (recoveryAnswer) {}
+        int RequestFirmwareUpgrade (DeviceInfo) override { return upgrade; }
+        bool RequestFirmwareRecovery() override { return recovery; }
+        const int upgrade;
+        const bool recovery;
+    };
+
+    struct Silent : DeviceManagerBase::DeviceManagerBaseListener {};
+
+    const struct
+    {
+        int proxyUpgrade;
+        bool proxyRecovery;
+        int windowUpgrade;
+        bool windowRecovery;
+    } cases[] = { { 0, false, 2, true }, { 2, true, 0, false }, { 1, false, 0, true } };
+
+    for (const auto& c : cases)
+    {
+        Answering proxy (c.proxyUpgrade, c.proxyRecovery), window (c.windowUpgrade, c.windowRecovery);
+        hub.AddListener (&proxy);
+        hub.AddListener (&window);
+        EXPECT_EQ (hub.RequestFirmwareUpgrade (DeviceInfo (137, "A")), c.proxyUpgrade);
+        EXPECT_EQ (hub.RequestFirmwareRecovery(), c.proxyRecovery);
+        hub.RemoveListener (&window);
+        hub.RemoveListener (&proxy);
+    }
+
+    Silent silent;
+    hub.AddListener (&silent);
+    EXPECT_EQ (hub.RequestFirmwareUpgrade (DeviceInfo (137, "A")), 1);
+    EXPECT_FALSE (hub.RequestFirmwareRecovery());
+    hub.RemoveListener (&silent);
+}
+
 TEST_F (DeviceManagerBaseTest, WindowsComeAndGoWhileProgressArrivesOnAnotherThread)
 {
     std::atomic<bool> stop { false };

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 #include <limits>
 
 namespace
@@ -81,6 +83,139 @@ TEST (SettingsText, NumbersUseSixSignificantDigits)
         settings.hpf_frequency = value;
         EXPECT_EQ (Lines (Cadrin::DeviceManager::SettingsToString (settings))[1], juce::String ("    LPF: ") + expected + " Hz") << expected;
     }
+}
+
+//==============================================================================
+// Every default of every family, field by field, remote buttons included: both the record the
+// managers start from and what the reader makes of a tree without keys.
+
+void ExpectFilter (const cs::Filter& filter, float frequency, float gain, float q, const char* name)
+{
+    SCOPED_TRACE (name);
+    EXPECT_EQ (filter.frequency, frequency);
+    EXPECT_EQ (filter.gain_db, gain);
+    EXPECT_EQ (filter.q, q);
+}
+
+template <typename Settings>
+void ExpectCommonDefaults (const Settings& s, float lowQ, float highQ, std::array<std::uint8_t, 4> remoteVoices)
+{
+    ExpectFilter (s.low_filter, 100.0f, 0.0f, lowQ, "low");
+    ExpectFilter (s.mid_filter, 2000.0f, 0.0f, 0.7071f, "mid");
+    ExpectFilter (s.high_filter, 8000.0f, 0.0f, highQ, "high");
+    EXPECT_EQ (s.active_preset, 0);
+    EXPECT_EQ (s.active_voice, 0);
+    EXPECT_EQ (s.input_delay_ms, 0.0f);
+    EXPECT_EQ (s.dim_attenuation_db, -20.0f);
+    EXPECT_EQ (s.remote_function_button, (std::array<std::uint8_t, 4> { 0, 0, 0, 0 }));
+    EXPECT_EQ (s.remote_voice_button, remoteVoices);
+}
+
+void ExpectCadrinDefaults (const cs::Cadrin::Settings& s)
+{
+    EXPECT_EQ (s.hpf_frequency, 5.0f);
+    ExpectCommonDefaults (s, 0.7071f, 0.7071f, { 0, 29, 13, 25 });
+    ExpectFilter (s.desk_filter, 180.0f, -6.0f, 0.6f, "desk");
+    EXPECT_EQ (s.auto_standby_enable, 1);
+    EXPECT_EQ (s.auto_standby_timeout_min, 60);
+}
+
+void ExpectDolvekDefaults (const cs::Dolvek::Settings& s)
+{
+    EXPECT_EQ (s.lf_ext_frequency, 50.0f);
+    ExpectCommonDefaults (s, 0.6f, 0.6f, { 0, 11, 3, 8 });
+    ExpectFilter (s.desk_filter1, 250.0f, -3.0f, 0.4f, "desk 1");
+    ExpectFilter (s.desk_filter2, 1200.0f, 4.0f, 3.0f, "desk 2");
+}
+
+void ExpectGavetDefaults (const cs::Gavet::Settings& s)
+{
+    EXPECT_EQ (s.hpf_frequency, 50.0f);
+    ExpectCommonDefaults (s, 0.7071f, 0.7071f, { 0, 15, 3, 12 });
+    ExpectFilter (s.desk_filter1, 160.0f, -4.0f, 0.6f, "desk 1");
+    ExpectFilter (s.desk_filter2, 1800.0f, 1.0f, 0.6f, "desk 2");
+    EXPECT_EQ (s.extra_byte, 0);
+}
+
+TEST (SettingsDefaults, EveryFieldOfEveryFamily)
+{
+    {
+        SCOPED_TRACE ("Cadrin");
+        ExpectCadrinDefaults (Cadrin::DeviceManager::DefaultSettings());
+        ExpectCadrinDefaults (Cadrin::DeviceManager::SettingsFromValueTree ({}));
+        ExpectCadrinDefaults (Cadrin::DeviceManager::SettingsFromValueTree (juce::ValueTree ("DeviceSettingsL")));
+    }
+    {
+        SCOPED_TRACE ("Dolvek");
+        ExpectDolvekDefaults (Dolvek::DeviceManager::DefaultSettings());
+        ExpectDolvekDefaults (Dolvek::DeviceManager::SettingsFromValueTree ({}));
+        ExpectDolvekDefaults (Dolvek::DeviceManager::SettingsFromValueTree (juce::ValueTree ("DeviceSettingsR")));
+    }
+    {
+        SCOPED_TRACE ("Gavet");
+        ExpectGavetDefaults (Gavet::DeviceManager::DefaultSettings());
+        ExpectGavetDefaults (Gavet::DeviceManager::SettingsFromValueTree ({}));
+        ExpectGavetDefaults (Gavet::DeviceManager::SettingsFromValueTree (juce::ValueTree ("DeviceSettingsR")));
+    }
+}
+
+//==============================================================================
+// Each family's voice list in full: index, long name, short name.
+struct Voice
+{
+    const char* name;
+    const char* shortName;   // null where the short name is the long one
+};
+
+const std::vector<Voice> cadrinVoices {
+    { "Vexa", nullptr }, { "Comfort", nullptr }, { "HF Presence", nullptr }, { "Wide Dispersion", "Wide Disp" },
+    { "Hi-Fi BW Bookshelf 6", "BW6" }, { "Hi-Fi Coaxial", "Coaxial" }, { "Hi-Fi Floorstanding", "Floorstnd" },
+    { "49 inch TV", "TV" }, { "Portable BT Speaker", "BT SPK" }, { "Smartphone", nullptr }, { "Small Alu-29", "Alu-29" },
+    { "Classic-31", nullptr }, { "Coaxial 3-Way", "Coax 3way" }, { "Classic AMT 7", "AMT 7" }, { "Main 7", nullptr },
+    { "Dn 6", nullptr }, { "Tn 8", nullptr }, { "Qst 8", nullptr }, { "Modern White 5", "White 5" }, { "Quennet", nullptr },
+    { "Yalbret", nullptr }, { "Small Alu-120", "Alu-120" }, { "Black Entry Level 5", "Entry 5" }, { "Dn 5", nullptr },
+    { "White '80s", nullptr }, { "White '90s", nullptr }, { "P Mastering", "P MSTR" }, { "Pro STD", nullptr },
+    { "Yellow 5", nullptr }, { "Hi-End 3-Way", "HE 3-Way" },
+};
+
+const std::vector<Voice> dolvekVoices {
+    { "Krendal", "Krendal" }, { "Small Alu-29", "Alu-29" }, { "Dn 6", nullptr }, { "Modern White 5", "White 5" },
+    { "Small Alu-120", "Alu-120" }, { "Black Entry Level 5", "Entry 5" }, { "Dn 5", nullptr }, { "White '80s", nullptr },
+    { "White '90s", nullptr }, { "Pro STD", nullptr }, { "Yellow 5", nullptr }, { "Hi-End 3-Way", "HE 3-Way" },
+    { "Hi-Fi BW Bookshelf 6", "BW6" }, { "Hi-Fi Coaxial", "Coaxial" }, { "49 inch TV", "TV" },
+    { "Portable BT Speaker", "BT SPK" }, { "Smartphone", nullptr },
+};
+
+const std::vector<Voice> gavetVoices {
+    { "Irvast", nullptr }, { "Small Alu-29", "Alu-29" }, { "Classic-31", nullptr }, { "Classic AMT 7", "AMT 7" },
+    { "Dn 6", nullptr }, { "Tn 8", nullptr }, { "Qst 8", nullptr }, { "Modern White 5", "White 5" },
+    { "Small Alu-120", "Alu-120" }, { "Black Entry Level 5", "Entry 5" }, { "Dn 5", nullptr }, { "White '80s", nullptr },
+    { "White '90s", nullptr }, { "Pro STD", nullptr }, { "Yellow 5", nullptr }, { "Hi-End 3-Way", "HE 3-Way" },
+    { "Hi-Fi BW Bookshelf 6", "BW6" }, { "Hi-Fi Coaxial", "Coaxial" }, { "Hi-Fi Floorstanding", "Floorstnd" },
+    { "49 inch TV", "TV" }, { "Portable BT Speaker", "BT SPK" }, { "Smartphone", nullptr },
+};
+
+template <typename Names>
+void ExpectVoices (const Names& longNames, const Names& shortNames, const std::vector<Voice>& expected)
+{
+    ASSERT_EQ (longNames.size(), expected.size());
+    ASSERT_EQ (shortNames.size(), expected.size());
+
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (longNames[i].first, (int) i);
+        EXPECT_EQ (shortNames[i].first, (int) i);
+        EXPECT_EQ (longNames[i].second, juce::String (expected[i].name));
+        EXPECT_EQ (shortNames[i].second, juce::String (expected[i].shortName != nullptr ? expected[i].shortName : expected[i].name));
+    }
+}
+
+TEST (VoiceNames, EachFamilysTableInFull)
+{
+    ExpectVoices (Cadrin::DeviceManager::GetVoiceNames (false), Cadrin::DeviceManager::GetVoiceNames (true), cadrinVoices);
+    ExpectVoices (Dolvek::DeviceManager::GetVoiceNames (false), Dolvek::DeviceManager::GetVoiceNames (true), dolvekVoices);
+    ExpectVoices (Gavet::DeviceManager::GetVoiceNames (false), Gavet::DeviceManager::GetVoiceNames (true), gavetVoices);
 }
 
 //==============================================================================

@@ -1,6 +1,10 @@
 // Feeds arbitrary byte streams, as a device's port would deliver them in reads of any size,
 // through the splitter and the frame parser of every routed model. Any input must be dropped or
 // routed, never crash, read out of bounds or leak.
+//
+// The splitting and parsing run on the fuzzer's own thread. The middleware's threads only wait:
+// nothing delivers the rows the parser queues, so each input's rows are cleared after it, and
+// the tables every input starts with stay small.
 
 #include "common.h"
 #include "hdlc.h"
@@ -19,12 +23,14 @@ const int deviceCodes[] = { 137, 138, 139, 182, 183, 187, 191, 199, 129, 125 };
 bool start_once()
 {
     static const bool started = [] {
-        mw_timing fast;
-        fast.poll_period_ms = 1;
-        set_mw_timing (fast);
+        // A long tick: the global threads sleep rather than drain the rows the inputs queue.
+        mw_timing quiet;
+        quiet.poll_period_ms = 60000;
+        set_mw_timing (quiet);
 
         mw_services services;
         services.scan_devices = false;
+        services.deliver_notifications = false;
         set_mw_services (services);
 
         std::vector<int> codes (std::begin (deviceCodes), std::end (deviceCodes));
@@ -45,10 +51,38 @@ bool start_once()
     return started;
 }
 
-void clear_replies()
+/** Empties the rows one input left (its log and notification rows, its replies), if any. */
+void clear_rows (int changesBefore)
 {
-    for (const auto& [key, name] : get_command_names)
-        sqlite3_exec (get_database(), ("DELETE FROM " + name + ";").c_str(), nullptr, nullptr, nullptr);
+    auto* database = get_database();
+
+    if (sqlite3_total_changes (database) == changesBefore)
+        return;
+
+    static const std::vector<sqlite3_stmt*> deletes = [database] {
+        std::vector<std::string> tables { "callbacks", "notifications" };
+
+        for (const auto& [key, name] : get_command_names)
+            tables.push_back (name);
+
+        std::vector<sqlite3_stmt*> statements;
+
+        for (const auto& table : tables)
+        {
+            sqlite3_stmt* statement = nullptr;
+
+            if (sqlite3_prepare_v2 (database, ("DELETE FROM " + table + ";").c_str(), -1, &statement, nullptr) == SQLITE_OK)
+                statements.push_back (statement);
+        }
+
+        return statements;
+    }();
+
+    for (auto* statement : deletes)
+    {
+        sqlite3_step (statement);
+        sqlite3_reset (statement);
+    }
 }
 } // namespace
 
@@ -57,10 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (! start_once() || size < 2)
         return 0;
 
-    static int runs = 0;
-
-    if (++runs % 256 == 0)
-        clear_replies();
 
     int device = deviceCodes[data[0] % std::size (deviceCodes)];
     std::string serial = "FUZZ" + std::to_string (device);
@@ -84,7 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         size = framed.size();
     }
 
-    std::vector<std::uint8_t> buffer (hdlc_max_frame, 0);
+    const int changesBefore = sqlite3_total_changes (get_database());
+
+    // The receive buffer of a device, reused: what an input leaves in it is never read again.
+    static std::vector<std::uint8_t> buffer (hdlc_max_frame, 0);
     int fill = 0;
     const frame_sink parse = [] (int d, const std::string& s, std::vector<std::uint8_t> frame) { parse_frame (d, s, frame); };
 
@@ -102,5 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
             drop_unfinished_frame (buffer.data(), fill);
     }
 
+    clear_rows (changesBefore);
     return 0;
 }

@@ -4,9 +4,11 @@
 #include "command_tables.h"
 #include "common.h"
 #include "DeviceMessages.h"
+#include "payload_tables.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -442,3 +444,47 @@ TEST (NotificationDecodeTable, PayloadStructuresByDeviceAndCode)
 
 
 } // namespace
+
+//==============================================================================
+// The GET replies copied to the caller, per model: every GET name against every model's list.
+TEST (ReplyCopyLists, EveryModelsListAndNothingElse)
+{
+    const std::vector<std::string> speaker { "GET_BOARD_IDENTITY", "GET_BOOT_MODE", "GET_GLOBAL_SETTINGS", "GET_SYSTEM_STATE",
+                                             "GET_CALIBRATION_STATE", "GET_TRIM_SETTINGS", "GET_DSP_ASSETS", "GET_UI_STATE",
+                                             "GET_ACK", "GET_ACK_EX", "GET_AUDIO_MUTE_DIM" };
+    auto gavet = speaker;
+    gavet.push_back ("GET_DSP_PARAMETER");
+    auto dolvek = speaker;
+    dolvek.erase (std::find (dolvek.begin(), dolvek.end(), "GET_TRIM_SETTINGS"));
+
+    const std::vector<std::pair<std::vector<int>, std::vector<std::string>>> lists {
+        { { 137, 138, 139 }, speaker },
+        { { 191 }, gavet },
+        { { 182 }, dolvek },
+        { { 183 }, { "GET_BOARD_IDENTITY", "GET_BOOT_MODE", "GET_GLOBAL_SETTINGS", "GET_DSP_ASSETS", "GET_ASSET_DATA", "GET_ACK",
+                     "GET_ACK_EX", "GET_METERS", "GET_VOLTAGE_MONITORS" } },
+        { { 187 }, { "GET_BOARD_IDENTITY", "GET_BOOT_MODE", "GET_VOLTAGE_MONITORS", "GET_DIAGNOSTIC", "GET_AUTH_CHIP_STATUS" } },
+        { { 199 }, { "GET_BOARD_IDENTITY", "GET_BOOT_MODE", "GET_GLOBAL_SETTINGS", "GET_UI_STATE", "GET_AUDIO_BYPASS_STATE",
+                     "GET_ACTIVE_PRESET", "GET_PRESET_INCLUSIVE", "GET_PRESET_BASE", "GET_RAW_ADC", "GET_RAW_GPIO",
+                     "GET_CURRENT_MODE", "GET_INPUT_LEVEL" } },
+        { { 129 }, { "GET_MASTER_BOARD_IDENTITY", "GET_SLAVE_BOARD_IDENTITY", "GET_BOOT_MODE", "GET_GLOBAL_SETTINGS", "GET_UI_STATE",
+                     "GET_AUDIO_BYPASS_STATE", "GET_ACTIVE_PRESET", "GET_PRESET_INCLUSIVE", "GET_PRESET_BASE",
+                     "GET_EXT_CONTROL_RAW", "GET_AUDIO_VOLUMES", "GET_AUDIO_BYPASS_KIND", "GET_AUDIO_DRY_WET",
+                     "GET_AUDIO_GND_LIFT", "GET_AUDIO_ROUTING" } },
+        { { 0, 130, 140, 181, 190, 255 }, {} },
+    };
+
+    for (const auto& [devices, copied] : lists)
+    {
+        for (const int device : devices)
+        {
+            for (const auto& [key, name] : get_command_names)
+            {
+                const bool listed = std::find (copied.begin(), copied.end(), name) != copied.end();
+                EXPECT_EQ (reply_is_copied (device, name), listed) << device << " " << name;
+            }
+
+            EXPECT_FALSE (reply_is_copied (device, "SET_LED")) << device;
+        }
+    }
+}

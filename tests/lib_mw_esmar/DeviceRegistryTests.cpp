@@ -47,7 +47,8 @@ TEST_F (DeviceRegistry, APortThatDoesNotOpenLeavesNothingBehind)
     EXPECT_EQ (QueryInt ("SELECT COUNT(*) FROM device_threads_terminated;"), 0);
     EXPECT_EQ (find_serial_port ("SN-X"), nullptr);
     EXPECT_EQ (device_thread_count(), 0);
-    EXPECT_TRUE (CallbackRecorder::WaitForLogStartingWith ("add_device", "serialPort->open() error ").has_value());
+    // The system's own text for the failed open (ENOENT).
+    EXPECT_TRUE (CallbackRecorder::WaitForLog ("add_device", "serialPort->open() error No such file or directory").has_value());
 
     // Quiet when the caller has seen the same failure before; tried again all the same.
     ASSERT_TRUE (WaitUntil ([] { return QueryInt ("SELECT COUNT(*) FROM callbacks;") == 0; }));

@@ -7,6 +7,7 @@
 #include "cadrin.h"
 #include "DeviceMessages.h"
 #include "gavet.h"
+#include "platform/SerialPort.h"
 #include "SpeakerSim.h"
 #include "threads.h"
 
@@ -378,17 +379,30 @@ TEST_F (EndToEnd, ASpeakerThatStopsReadingFailsALargeSet)
     faults.stopReading = true;
     left->setFaults (faults);
 
-    // Assets of some 41 KB each: the terminal's buffers take one or two, then the write times out.
+    // Assets of some 41 KB each: more than the terminal's buffers hold for long.
     auto asset = cs::MakeMessage<cs::Cadrin::msg::audio::DspAsset>();
     asset->asset.values.fill (0.5f);
 
-    for (int attempt = 0; attempt < 6 && ! Notifications::WithCode (NOTIFICATION_SP_BLOCKING_WRITE_ERROR).size(); ++attempt)
-    {
-        execute_set_command_from (137, "SN-L", "SET_DSP_ASSETS", sizeof (*asset), 1, asset.get());
-        WaitUntil ([] { return ! Notifications::WithCode (NOTIFICATION_SP_BLOCKING_WRITE_ERROR).empty(); }, std::chrono::milliseconds (1500));
-    }
+    // A write gives up well before the caller stops waiting for its completion row, so every set
+    // ends in its own outcome: done while the terminal's buffers still take a frame, then one whose
+    // write timed out (no completion row: 32 after the wait), then refused because the device is
+    // failed (14).
+    find_serial_port ("SN-L")->setWriteTimeoutMs (200);
+    auto longerWait = get_mw_timing();
+    longerWait.set_timeout_ms = 3000.0f;
+    set_mw_timing (longerWait);
 
-    ASSERT_EQ (Notifications::WithCode (NOTIFICATION_SP_BLOCKING_WRITE_ERROR).size(), 1u);
+    std::vector<int> results;
+
+    while (results.size() < 20 && (results.empty() || results.back() == RESULTLIST_OK))
+        results.push_back (execute_set_command_from (137, "SN-L", "SET_DSP_ASSETS", sizeof (*asset), 1, asset.get()));
+
+    EXPECT_EQ (results.back(), RESULTLIST_ERROR_DB);
+    EXPECT_EQ (std::count (results.begin(), results.end(), RESULTLIST_OK), (long) results.size() - 1);
+    EXPECT_EQ (execute_set_command_from (137, "SN-L", "SET_DSP_ASSETS", sizeof (*asset), 1, asset.get()), RESULTLIST_ERROR_SP_BLOCKING_READ);
+
+    ASSERT_TRUE (WaitUntil ([] { return ! Notifications::WithCode (NOTIFICATION_SP_BLOCKING_WRITE_ERROR).empty(); }));
+    EXPECT_EQ (Notifications::WithCode (NOTIFICATION_SP_BLOCKING_WRITE_ERROR).size(), 1u);
     EXPECT_TRUE (CallbackRecorder::WaitForLog ("send_set_command", "Write timed out").has_value());
     EXPECT_TRUE (CallbackRecorder::WaitForLog ("send_thread", "send_request_command(SET_DSP_ASSETS) error ResultList Error sp_blocking_write()")
                      .has_value());
@@ -401,6 +415,11 @@ TEST_F (EndToEnd, StoppingAndStartingAgainRegistersTheSpeakersAnew)
 {
     auto left = Plug (137, "SN-L");
     auto right = Plug (191, "SN-R");
+
+    // The scan thread's first look at the device threads comes after they have surely ended.
+    auto slowerLooks = get_mw_timing();
+    slowerLooks.device_end_try_interval_ms = 200;
+    set_mw_timing (slowerLooks);
 
     for (int round = 0; round < 3; ++round)
     {
@@ -417,10 +436,11 @@ TEST_F (EndToEnd, StoppingAndStartingAgainRegistersTheSpeakersAnew)
 
         const auto exits = Notifications::WithCode (NOTIFICATION_EXIT_SCAN_THREAD);
         EXPECT_EQ (exits.size(), 1u) << round;
-    }
 
-    EXPECT_TRUE (CallbackRecorder::FindLog ("scan_thread", "device_thread_terminated ok, max_counter 19").has_value()
-                 || CallbackRecorder::FindLogStartingWith ("scan_thread", "device_thread_terminated ok").has_value());
+        // The device threads had ended at the first of the 20 looks.
+        EXPECT_TRUE (CallbackRecorder::FindLog ("scan_thread", "device_thread_terminated ok, max_counter 19").has_value()) << round;
+        CallbackRecorder::Clear();
+    }
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "Messages.h"
+#include "change_signals.h"
 #include "MiddlewareTestSupport.h"
 #include "common.h"
 #include "hdlc.h"
@@ -334,6 +335,44 @@ TEST_F (StoppedMiddleware, StoppingCutsTheLongWaitsOfTheThreadsShort)
     EXPECT_EQ (exit_mw(), 0);
     EXPECT_EQ (wokenRunning.load(), 0);
     EXPECT_EQ (get_database(), nullptr) << "nothing overstayed the stop";
+}
+
+TEST_F (StoppedMiddleware, AnIdleThreadWakesForARowOfItsKindAndForTheStop)
+{
+    ASSERT_EQ (init_mw (&CallbackRecorder::OnNotification, &CallbackRecorder::OnLog, codes), 0);
+
+    // Rows written any way at all, here by direct SQL, count as changes of their table's kind.
+    const struct
+    {
+        mw_change kind;
+        std::string sql;
+    } rows[] = {
+        { mw_change::callbacks, "INSERT INTO callbacks (callback_info) VALUES ('x');" },
+        { mw_change::notifications, "INSERT INTO notifications (notification_device) VALUES (137);" },
+        { mw_change::devices, "INSERT INTO devices (device,serial_number) VALUES (137,'SN');" },
+        { mw_change::requests, "INSERT INTO GET_UI_STATE (device,serial_number,type) VALUES (137,'SN',1);" },
+        { mw_change::requests, "INSERT INTO SET_LED (device,serial_number,type) VALUES (137,'SN',3);" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.sql);
+        const auto seen = change_count (row.kind);
+        std::atomic<int> woken { -1 };
+        ASSERT_TRUE (start_middleware_thread ([&] { woken = wait_for_change ({ { row.kind, seen } }, std::chrono::hours (1)) ? 1 : 0; }));
+        ASSERT_TRUE (Exec (row.sql));
+        EXPECT_TRUE (WaitUntil ([&] { return woken.load() == 1; }));
+    }
+
+    // A change of another kind does not wake it; the stop does.
+    const auto seenCallbacks = change_count (mw_change::callbacks);
+    std::atomic<int> woken { -1 };
+    ASSERT_TRUE (start_middleware_thread ([&] { woken = wait_for_change ({ { mw_change::callbacks, seenCallbacks } }, std::chrono::hours (1)) ? 1 : 0; }));
+    ASSERT_TRUE (Exec ("INSERT INTO notifications (notification_device) VALUES (137);"));
+    EXPECT_EQ (woken.load(), -1);
+
+    EXPECT_EQ (exit_mw(), 0);
+    EXPECT_EQ (woken.load(), 0);
 }
 
 TEST_F (StoppedMiddleware, StopWaitsForACommandInProgress)

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,7 +137,10 @@ void SpeakerSim::start()
     wakeRead = ends[0];
     wakeWrite = ends[1];
     running = true;
-    thread = std::thread ([this] { run(); });
+    thread = std::thread ([this] {
+        pthread_setname_np (pthread_self(), "speaker_sim");
+        run();
+    });
 }
 
 //==============================================================================

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -32,10 +34,16 @@ SerialPort::SerialPort (const std::string& portName, const std::string& deviceRo
 
     if (opened && ::tcflush (handle, TCIOFLUSH) != 0)
         setLastError ("Failed to flush the serial port");
+
+    if (opened)
+        wakeHandle = ::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 SerialPort::~SerialPort()
 {
+    if (wakeHandle >= 0)
+        ::close (wakeHandle);
+
     if (handle < 0)
         return;
 
@@ -54,6 +62,7 @@ void SerialPort::open (const std::string& path)
 
     if (handle < 0)
     {
+        openErrno = errno;
         setLastError (errno == ENOENT ? "Serial port " + path + " not found" : "Unknown error opening serial port");
         return;
     }
@@ -61,6 +70,7 @@ void SerialPort::open (const std::string& path)
     // No sharing. The lock refuses a second open even where the exclusive flag does not (as root).
     if (::flock (handle, LOCK_EX | LOCK_NB) != 0)
     {
+        openErrno = errno;
         ::close (handle);
         handle = -1;
         setLastError ("Unknown error opening serial port");
@@ -165,6 +175,38 @@ int SerialPort::read (std::uint8_t* buffer, int size)
         setLastError ("ReadFile() error");
         return -1;
     }
+}
+
+std::string SerialPort::openErrorText() const
+{
+    return openErrno != 0 ? std::system_category().message (openErrno) : std::string();
+}
+
+bool SerialPort::waitReadable (int timeoutMs)
+{
+    if (! opened)
+        return false;
+
+    pollfd waiting[2] = { { handle, POLLIN, 0 }, { wakeHandle, POLLIN, 0 } };
+    const int ready = ::poll (waiting, wakeHandle >= 0 ? 2 : 1, std::max (0, timeoutMs));
+
+    if (wakeHandle >= 0 && (waiting[1].revents & POLLIN) != 0)
+    {
+        std::uint64_t count = 0;
+        (void) ::read (wakeHandle, &count, sizeof (count));
+    }
+
+    // A hang-up or error wakes it too: the read that follows reports it.
+    return ready > 0;
+}
+
+void SerialPort::interruptWait()
+{
+    if (wakeHandle < 0)
+        return;
+
+    const std::uint64_t one = 1;
+    (void) ::write (wakeHandle, &one, sizeof (one));
 }
 
 int SerialPort::write (const std::uint8_t* buffer, std::uint32_t size)

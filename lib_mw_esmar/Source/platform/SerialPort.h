@@ -33,6 +33,14 @@ public:
     */
     int read (std::uint8_t* buffer, int size);
 
+    /** Waits at most timeoutMs for bytes to read, a hang-up or interruptWait, so a reader can
+        sleep in the port instead of polling it. False when the time passed or the port is not open.
+    */
+    bool waitReadable (int timeoutMs);
+
+    /** Ends a waitReadable under way (or the next one) at once; any thread. */
+    void interruptWait();
+
     /** Writes up to maxWriteChunk bytes within the write time-out: the count written, 0 when size
         is 0 or the time-out ran out ("Write timed out"), or -1 on failure.
     */
@@ -42,6 +50,11 @@ public:
     bool flush();
 
     bool isOpen() const noexcept { return opened; }
+
+    /** The system's text for why the port did not open (as strerror gives it); empty when the
+        open itself succeeded.
+    */
+    std::string openErrorText() const;
 
     /** The text of the latest failure; a copy, so the receive thread may read it while the send
         path records a new one.
@@ -70,6 +83,8 @@ private:
     mutable std::mutex lastErrorLock;
     std::string lastErrorText;
     int handle = -1;
+    int wakeHandle = -1;
+    int openErrno = 0;
     bool opened = false;
     std::unique_ptr<SavedSettings> savedSettings;
     std::atomic<int> writeTimeoutMs { defaultWriteTimeoutMs };
