@@ -1,0 +1,98 @@
+#include "DelayGraph.h"
+
+#include <cmath>
+
+namespace Corvane::Plexa
+{
+
+namespace
+{
+void DrawDashedLine (juce::Graphics& g, juce::Line<float> line, float dash)
+{
+    const float pattern[] = { dash, dash };
+
+    if (line.getLength() >= 0.1f && dash > 0.0f)
+        g.drawDashedLine (line, pattern, 2, 1.0f);
+}
+} // namespace
+
+DelayGraph::DelayGraph()
+{
+    bandLevels = { 10.0f, 5.0f, 10.0f / 3.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+    bandTimes = { 1000.0f, 2000.0f / 3.0f, 500.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+}
+
+void DelayGraph::SetBackgroundColour (juce::Colour c)      { backgroundColour = c; repaint(); }
+void DelayGraph::SetBandColour (juce::Colour c)            { bandColour = c; repaint(); }
+void DelayGraph::SetBandSelectedColour (juce::Colour c)    { bandSelectedColour = c; repaint(); }
+void DelayGraph::SetBandDivisorColour (juce::Colour c)     { bandDivisorColour = c; repaint(); }
+void DelayGraph::SetCornerRadius (float radius)            { cornerRadius = radius; repaint(); }
+void DelayGraph::SetWidthBands (int pixels)                { bandWidth = pixels; repaint(); }
+
+juce::Rectangle<int> DelayGraph::GetBandBar (int band) const
+{
+    const auto w = getWidth(), h = getHeight();
+    const auto usable = static_cast<float> (h * 88 / 100) - cornerRadius;
+    const auto level = juce::jmax (minimumLevel, bandLevels[static_cast<size_t> (band)]);
+    const auto time = juce::jmax (minimumTime, bandTimes[static_cast<size_t> (band)]);
+
+    const auto x = static_cast<int> (static_cast<float> (w - bandWidth) * time / maximumTime);
+    const auto height = static_cast<int> (std::nearbyint (usable * level / maximumLevel));
+    const auto top = static_cast<int> (cornerRadius + usable) - height;
+    return { x, top, bandWidth, height };
+}
+
+void DelayGraph::paint (juce::Graphics& g)
+{
+    const auto w = getWidth(), h = getHeight();
+    const auto dash = static_cast<float> (h) * 3.0f / 100.0f;
+    const auto labelWidth = w * 10 / 100;
+    const auto labelHeight = h * 11 / 100;
+    const auto d0 = w * marginPercent / 100;
+    const auto step = (w - 2 * d0) / divisionCount;
+    const auto labelStep = axisScale * 2.0f / static_cast<float> (divisionCount);
+    const auto chartBottom = h * 88 / 100;
+
+    g.setColour (backgroundColour);
+    g.fillRoundedRectangle (juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h)), cornerRadius);
+
+    g.setColour (bandDivisorColour);
+
+    for (int i = 0; i <= divisionCount; ++i)
+    {
+        const auto x = static_cast<float> (d0 + i * step);
+        DrawDashedLine (g, { x, cornerRadius, x, static_cast<float> (chartBottom) }, dash);
+        g.setFont (juce::Font (static_cast<float> (labelHeight)));
+        g.drawText (juce::String (static_cast<float> (i) * labelStep, 1),
+                    juce::Rectangle<int> (w * 2 / 100 + i * step, chartBottom + 1, labelWidth, labelHeight),
+                    juce::Justification (0), true);
+    }
+
+    DrawDashedLine (g, { 0.0f, static_cast<float> (h) * 0.5f, static_cast<float> (w), static_cast<float> (h) * 0.5f }, dash);
+
+    for (int i = 0; i < bandCount; ++i)
+    {
+        auto& level = bandLevels[static_cast<size_t> (i)];
+        auto& time = bandTimes[static_cast<size_t> (i)];
+        level = juce::jmax (minimumLevel, level);
+        time = juce::jmax (minimumTime, time);
+
+        const auto bar = GetBandBar (i);
+        g.setColour (i == selectedBand ? bandSelectedColour : bandColour);
+        g.fillRect (bar);
+
+        if (level / maximumLevel != 0.0f)
+        {
+            const auto left = bar.getX() + bandWidth + labelWidth < w ? bar.getX() + bandWidth : bar.getX() - labelHeight;
+            g.setColour (juce::Colours::white);
+            g.drawText (juce::String (i + 1), juce::Rectangle<int> (left, bar.getY() + 1, labelWidth, labelHeight),
+                        juce::Justification (0), true);
+        }
+    }
+
+    g.setColour (bandDivisorColour);
+    g.fillRect (0, static_cast<int> (cornerRadius), w, 1);
+    g.fillRect (0, chartBottom, w, 1);
+}
+
+} // namespace Corvane::Plexa
