@@ -29,6 +29,22 @@ void DelayGraph::SetBandDivisorColour (juce::Colour c)     { bandDivisorColour =
 void DelayGraph::SetCornerRadius (float radius)            { cornerRadius = radius; repaint(); }
 void DelayGraph::SetWidthBands (int pixels)                { bandWidth = pixels; repaint(); }
 
+void DelayGraph::SetBand (int index, float level, float time)
+{
+    if (index < 0 || index >= maxBands)
+        return;
+
+    bandLevels[static_cast<size_t> (index)] = level;
+    bandTimes[static_cast<size_t> (index)] = time;
+    repaint();
+}
+
+void DelayGraph::SetSelectedBand (int index)
+{
+    selectedBand = index;
+    repaint();
+}
+
 juce::Rectangle<int> DelayGraph::GetBandBar (int band) const
 {
     const auto w = getWidth(), h = getHeight();

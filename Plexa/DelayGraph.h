@@ -25,6 +25,10 @@ public:
     void SetBandDivisorColour (juce::Colour);
     void SetCornerRadius (float);
     void SetWidthBands (int pixels);
+    /** Feeds one tap; an index outside the eight bands is ignored. Repaints. */
+    void SetBand (int index, float level, float time);
+    /** The band drawn in the selected colour. Repaints. */
+    void SetSelectedBand (int index);
 
     juce::Colour GetBackgroundColour() const noexcept      { return backgroundColour; }
     juce::Colour GetBandColour() const noexcept            { return bandColour; }
