@@ -1,6 +1,7 @@
 #include "ImageCache.h"
 #include "JuceTestSupport.h"
 #include "MeterTestSupport.h"
+#include "PeerInput.h"
 #include "RotatableKnob.h"
 
 #include <gtest/gtest.h>
@@ -45,43 +46,6 @@ struct ValueLog : RotatableKnob::Listener
 {
     void RotatableKnobValueChanged (RotatableKnob* knob) override   { values.add ({ knob->GetVerticalValue(), knob->GetHorizontalValue() }); }
     juce::Array<juce::Point<float>> values;
-};
-
-class KnobWindow
-{
-public:
-    explicit KnobWindow (RotatableKnob& knob)
-    {
-        window.setBounds (0, 0, 40, 40);
-        knob.setBounds (0, 0, 40, 40);
-        window.addAndMakeVisible (knob);
-        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        window.setVisible (true);
-    }
-
-    ~KnobWindow()   { window.removeAllChildren(); }
-
-    void Press (juce::Point<float> p, juce::ModifierKeys mods)     { Send (p, mods.withFlags (juce::ModifierKeys::leftButtonModifier)); }
-    void Move (juce::Point<float> p, juce::ModifierKeys mods)      { Send (p, mods.withFlags (juce::ModifierKeys::leftButtonModifier)); }
-    void Release (juce::Point<float> p, juce::ModifierKeys mods)   { Send (p, mods.withoutMouseButtons()); }
-    void Hover (juce::Point<float> p)                              { Send (p, {}); }
-
-    void Wheel (juce::Point<float> p, float deltaY)
-    {
-        juce::MouseWheelDetails wheel { 0.0f, deltaY, false, false, false };
-        window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, p, time++, wheel);
-    }
-
-private:
-    void Send (juce::Point<float> p, juce::ModifierKeys mods)
-    {
-        juce::ModifierKeys::currentModifiers = mods;
-        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
-                                            juce::MouseInputSource::defaultPressure, 0.0f, time++);
-    }
-
-    juce::Component window;
-    juce::int64 time = juce::Time::currentTimeMillis();
 };
 
 const juce::ModifierKeys none;
@@ -161,21 +125,21 @@ struct KnobMouse : ::testing::Test
     FilmStrip strip { 11 };
     RotatableKnob knob;
     ValueLog log;
-    KnobWindow window { knob };
+    PeerWindow window { knob, 40, 40, true };
 };
 
 TEST_F (KnobMouse, DraggingDownRaisesAndShiftRefines)
 {
     knob.SetVerticalValue (0.0f, false);
     window.Press ({ 20, 20 }, none);
-    window.Move ({ 20, 170 }, none);
+    window.Drag ({ 20, 170 }, none);
     EXPECT_FLOAT_EQ (knob.GetVerticalValue(), 1.0f);
     window.Release ({ 20, 170 }, none);
 
     knob.SetHorizontalValue (0.0f);
     log.values.clear();
     window.Press ({ 20, 20 }, shift);
-    window.Move ({ 120, 20 }, shift);
+    window.Drag ({ 120, 20 }, shift);
     EXPECT_FLOAT_EQ (knob.GetHorizontalValue(), 0.2f);
     // One drag event notifies twice: the vertical, then the horizontal value.
     EXPECT_EQ (log.values.size(), 2);
@@ -188,7 +152,7 @@ TEST_F (KnobMouse, ControlClickRestoresTheDefaultsOnlyWithoutMovement)
     knob.SetHorizontalValue (0.1f);
     log.values.clear();
 
-    window.Hover ({ 20, 20 });
+    window.Move ({ 20, 20 });
     window.Press ({ 20, 20 }, ctrl);
     window.Release ({ 20, 20 }, ctrl);
     ASSERT_EQ (log.values.size(), 2);
@@ -198,7 +162,7 @@ TEST_F (KnobMouse, ControlClickRestoresTheDefaultsOnlyWithoutMovement)
     knob.SetVerticalValue (0.9f, false);
     log.values.clear();
     window.Press ({ 20, 20 }, ctrl);
-    window.Move ({ 22, 20 }, ctrl);
+    window.Drag ({ 22, 20 }, ctrl);
     window.Release ({ 22, 20 }, ctrl);
     EXPECT_NE (knob.GetVerticalValue(), 0.5f);
 }
@@ -211,7 +175,7 @@ TEST_F (KnobMouse, TransparentPixelsIgnoreTheMouse)
     EXPECT_TRUE (knob.IsOpaqueAt (20, 20));
 
     window.Press ({ 1, 1 }, none);
-    window.Move ({ 1, 100 }, none);
+    window.Drag ({ 1, 100 }, none);
     EXPECT_EQ (knob.GetVerticalValue(), 0.5f);
     window.Release ({ 1, 100 }, none);
 

@@ -1,5 +1,6 @@
 #include "JuceTestSupport.h"
 #include "MeterTestSupport.h"
+#include "PeerInput.h"
 #include "SlicerButton.h"
 #include "SlicerSlider.h"
 
@@ -11,48 +12,6 @@ using namespace calyra::testing;
 
 namespace
 {
-const auto leftButton = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-
-/** Puts the widget alone in a window and sends mouse gestures through the window's peer. */
-class PeerHost
-{
-public:
-    PeerHost (juce::Component& widget, int width, int height)
-    {
-        window.setBounds (0, 0, width, height);
-        widget.setBounds (0, 0, width, height);
-        window.addAndMakeVisible (widget);
-        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        window.setVisible (true);
-    }
-
-    ~PeerHost()   { window.removeAllChildren(); }
-
-    /** Presses at the first point, drags through the others and releases at the last. */
-    void Gesture (std::initializer_list<juce::Point<float>> points, juce::ModifierKeys buttons = leftButton)
-    {
-        auto* peer = window.getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
-        const auto pressure = juce::MouseInputSource::defaultPressure;
-        time += 1000;
-        const auto& first = *points.begin();
-        peer->handleMouseEvent (mouse, first, {}, pressure, 0.0f, time++);
-        peer->handleMouseEvent (mouse, first, buttons, pressure, 0.0f, time++);
-
-        for (const auto& p : points)
-            if (&p != &first)
-                peer->handleMouseEvent (mouse, p, buttons, pressure, 0.0f, time++);
-
-        const auto& last = *(points.end() - 1);
-        peer->handleMouseEvent (mouse, last, {}, pressure, 0.0f, time++);
-    }
-
-private:
-    juce::Component window;
-    juce::int64 time = juce::Time::currentTimeMillis();
-};
-
 struct StepLog : SlicerButton::Listener
 {
     void StepChanged (int index, bool isOn, juce::String id) override   { calls.add (juce::String (index) + (isOn ? " on " : " off ") + id); }
@@ -89,7 +48,7 @@ struct SlicerButtonFixture : ::testing::Test
 
     SlicerButton slicer;
     StepLog log;
-    PeerHost host { slicer, 200, 20 };
+    PeerWindow host { slicer, 200, 20, true };
 };
 
 TEST_F (SlicerButtonFixture, PressAndDragPaintTheOppositeOfTheFirstStep)
@@ -168,7 +127,7 @@ struct SlicerSliderFixture : ::testing::Test
 
     SlicerSlider slider;
     BandLog log;
-    PeerHost host { slider, 100, 100 };
+    PeerWindow host { slider, 100, 100, true };
 };
 
 TEST_F (SlicerSliderFixture, PressesSetTheBandUnderThePointerByHeight)
