@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Calyra_ProductNames.h"
+#include "ProductNames.h"
 
 #include <juce_core/juce_core.h>
 

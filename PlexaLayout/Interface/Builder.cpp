@@ -22,12 +22,12 @@ namespace Corvane::PlexaLayout::Interface
 namespace
 {
 template <typename WrapperType>
-Wrappers::Base* Make (const juce::ValueTree& node, Builder* builder)
+Wrappers::Base* Make (const juce::ValueTree& node, ResourceManager* resourceManager)
 {
-    return new WrapperType (node, builder);
+    return new WrapperType (node, resourceManager);
 }
 
-using WrapperMaker = Wrappers::Base* (*) (const juce::ValueTree&, Builder*);
+using WrapperMaker = Wrappers::Base* (*) (const juce::ValueTree&, ResourceManager*);
 
 struct WidgetType
 {
@@ -133,23 +133,23 @@ juce::ValueTree Builder::GetProperty (const juce::String& id, const juce::String
     return {};
 }
 
-Wrappers::Base* Builder::CreateWrapper (const juce::ValueTree& widgetNode, Builder* builder)
+Wrappers::Base* Builder::CreateWrapper (const juce::ValueTree& widgetNode, ResourceManager* resourceManager)
 {
     if (auto* factory = GetCustomFactory())
-        if (auto* wrapper = factory->CreateWrapper (widgetNode, builder))
+        if (auto* wrapper = factory->CreateWrapper (widgetNode, resourceManager))
             return wrapper;
 
     for (const auto& entry : widgetTypes)
         if (widgetNode.getType() == entry.type)
-            return entry.make (widgetNode, builder);
+            return entry.make (widgetNode, resourceManager);
 
     return nullptr;
 }
 
-Modifiers::Base* Builder::CreateModifier (const juce::ValueTree& modifierNode, Builder* builder)
+Modifiers::Base* Builder::CreateModifier (const juce::ValueTree& modifierNode, ResourceManager* resourceManager)
 {
     if (auto* factory = GetCustomFactory())
-        if (auto* modifier = factory->CreateModifier (modifierNode, builder))
+        if (auto* modifier = factory->CreateModifier (modifierNode, resourceManager))
             return modifier;
 
     // The built-in modifiers ("PlexaKnobLookAndFeel", "PlexaSliderLookAndFeel",

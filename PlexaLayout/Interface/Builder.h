@@ -57,10 +57,10 @@ public:
     const juce::OwnedArray<Wrappers::Base>& GetWrappers() const noexcept   { return wrappers; }
 
     /** A new wrapper for the node (factory first, then the widget-type table), or null. */
-    static Wrappers::Base* CreateWrapper (const juce::ValueTree& widgetNode, Builder* builder);
+    static Wrappers::Base* CreateWrapper (const juce::ValueTree& widgetNode, ResourceManager* resourceManager);
 
     /** A new modifier for the node (factory first, then the built-in modifiers), or null. */
-    static Modifiers::Base* CreateModifier (const juce::ValueTree& modifierNode, Builder* builder);
+    static Modifiers::Base* CreateModifier (const juce::ValueTree& modifierNode, ResourceManager* resourceManager);
 
     /** Parses a layout document; an invalid tree (and a log line) when it is not XML. */
     static juce::ValueTree ParseDocument (const juce::String& xmlText, const juce::String& nameForLog);

@@ -9,6 +9,7 @@ namespace Corvane::PlexaLayout
 namespace Wrappers     { class Base; }
 namespace Modifiers    { class Base; }
 namespace PropertyComponents { class Base; }
+class ResourceManager;
 } // namespace Corvane::PlexaLayout
 
 namespace Corvane::PlexaLayout::Interface
@@ -36,10 +37,10 @@ public:
     virtual juce::Array<juce::Identifier> GetModifierTypes (const juce::ValueTree& widgetNode) = 0;
 
     /** A new wrapper for the node, or null to let the built-in table decide. */
-    virtual Wrappers::Base* CreateWrapper (const juce::ValueTree& widgetNode, Builder* builder) = 0;
+    virtual Wrappers::Base* CreateWrapper (const juce::ValueTree& widgetNode, ResourceManager* resourceManager) = 0;
 
     /** A new modifier for the node, or null to let the built-in modifiers decide. */
-    virtual Modifiers::Base* CreateModifier (const juce::ValueTree& modifierNode, Builder* builder) = 0;
+    virtual Modifiers::Base* CreateModifier (const juce::ValueTree& modifierNode, ResourceManager* resourceManager) = 0;
 
     /** Layout editor only: a row for a widget attribute, or null for the built-in row. */
     virtual PropertyComponents::Base* CreateWrapperPropertyComponent (juce::ValueTree widgetNode,

@@ -5,8 +5,8 @@
 namespace Corvane::PlexaLayout::Modifiers
 {
 
-Base::Base (juce::ValueTree modifierNode, Interface::Builder* builderToUse)
-    : node (std::move (modifierNode)), builder (builderToUse)
+Base::Base (juce::ValueTree modifierNode, ResourceManager* resourceManagerToUse)
+    : node (std::move (modifierNode)), resourceManager (resourceManagerToUse)
 {
     node.addListener (this);
 }

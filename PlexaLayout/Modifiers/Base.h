@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace Corvane::PlexaLayout::Interface { class Builder; }
+namespace Corvane::PlexaLayout { class ResourceManager; }
 
 namespace Corvane::PlexaLayout::Modifiers
 {
@@ -14,7 +14,7 @@ namespace Corvane::PlexaLayout::Modifiers
 class Base : public juce::ValueTree::Listener
 {
 public:
-    Base (juce::ValueTree modifierNode, Interface::Builder* builder);
+    Base (juce::ValueTree modifierNode, ResourceManager* resourceManager);
     ~Base() override;
 
     /** Binds the modifier to its wrapper's widget (which may be null). */
@@ -30,7 +30,7 @@ public:
 
 protected:
     juce::ValueTree node;
-    Interface::Builder* builder;
+    ResourceManager* resourceManager;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Base)

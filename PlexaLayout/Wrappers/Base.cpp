@@ -9,8 +9,8 @@
 namespace Corvane::PlexaLayout::Wrappers
 {
 
-Base::Base (juce::ValueTree widgetNode, Interface::Builder* builderToUse)
-    : node (std::move (widgetNode)), builder (builderToUse)
+Base::Base (juce::ValueTree widgetNode, ResourceManager* resourceManagerToUse)
+    : node (std::move (widgetNode)), resourceManager (resourceManagerToUse)
 {
     node.addListener (this);
 }
@@ -98,7 +98,7 @@ juce::ValueTree Base::AddModifier (const juce::Identifier& modifierType)
     if (isNew)
         modifierNode = juce::ValueTree (modifierType);
 
-    std::unique_ptr<Modifiers::Base> modifier (Interface::Builder::CreateModifier (modifierNode, builder));
+    std::unique_ptr<Modifiers::Base> modifier (Interface::Builder::CreateModifier (modifierNode, resourceManager));
 
     if (modifier == nullptr)
         return modifierNode;

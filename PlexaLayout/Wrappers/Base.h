@@ -16,7 +16,7 @@ namespace Corvane::PlexaLayout::Wrappers
 class Base : public juce::ValueTree::Listener
 {
 public:
-    Base (juce::ValueTree widgetNode, Interface::Builder* builder);
+    Base (juce::ValueTree widgetNode, ResourceManager* resourceManager);
 
     /** The derived wrapper has deleted its widget by now; the modifiers go last made first. */
     ~Base() override;
@@ -53,7 +53,7 @@ public:
 
 protected:
     juce::ValueTree node;
-    Interface::Builder* builder;
+    ResourceManager* resourceManager;
     bool openGLConversion = false;   // no part of the system sets it
     juce::OwnedArray<Modifiers::Base> modifiers;
 

@@ -1,5 +1,7 @@
 #include "command_tables.h"
 
+#include "common.h"
+
 #include "DeviceMessages.h"
 
 #include <algorithm>
@@ -27,8 +29,6 @@ std::uint32_t command_tables::set_command (int key) const
 
 namespace
 {
-bool is_cadrin (int device) { return device == 137 || device == 138 || device == 139; }
-
 //==============================================================================
 // Command tables as the models define them: {key, channel, request id[, reply id]}.
 
@@ -141,7 +141,7 @@ const model_commands& commands_of (int device)
           { 23, 7, 0x0406 }, { 24, 3, 0x0205 } },
     };
 
-    if (is_cadrin (device)) return cadrin;
+    if (is_device_cadrin (device)) return cadrin;
     if (device == 191)      return gavet;
     if (device == 182)      return dolvek;
     if (device == 183)      return esmar;
@@ -175,7 +175,7 @@ command_tables build_command_tables (int device)
 
 int host_code_of (int device)
 {
-    if (is_cadrin (device) || device == 191 || device == 183 || device == 199)
+    if (is_device_cadrin (device) || device == 191 || device == 183 || device == 199)
         return 0x0B;
 
     switch (device)
@@ -200,7 +200,7 @@ request_parameters get_request_parameters (int device, int get_key)
     if (device == 183 && get_key == dspAssets)
         return request_parameters::one_word;
 
-    if ((is_cadrin (device) || device == 182 || device == 191) && get_key == dspAssets)
+    if ((is_device_cadrin (device) || device == 182 || device == 191) && get_key == dspAssets)
         return request_parameters::one_byte;
 
     if ((device == 129 || device == 199) && (get_key == presetInclusive || get_key == presetBase))
@@ -310,7 +310,7 @@ const set_decode_table* set_decode_table_of (int device)
         { 24, twoNumbers },
     };
 
-    if (is_cadrin (device)) return &cadrin;
+    if (is_device_cadrin (device)) return &cadrin;
     if (device == 191)      return &gavet;
     if (device == 182)      return &dolvek;
     if (device == 183)      return &esmar;
@@ -432,7 +432,7 @@ const std::vector<routing_row>& routing_table_of (int device)
         routing_row { 0x010F, nullptr, rule::mark_if_answer, 31, 0 });
 
     if (device == 183)      return esmar;
-    if (is_cadrin (device)) return cadrin;
+    if (is_device_cadrin (device)) return cadrin;
     if (device == 191)      return gavet;
     if (device == 182)      return dolvek;
     if (device == 199)      return hestor;
@@ -469,10 +469,10 @@ const message_kind* find_notification_kind (int device, int notification)
     static const std::vector<notification_row> table {
         { [] (int d) { return d == 129; }, 18, &kind_of<cs::Bovin::msg::PresetBase>() },
         { [] (int d) { return d == 129; }, 26, &kind_of<cs::Bovin::msg::GlobalSettings>() },
-        { is_cadrin, 17, &kind_of<CadrinAudio::AudioMuteDim>() },
-        { is_cadrin, 19, &kind_of<CadrinAudio::CalibrationState>() },
-        { is_cadrin, 20, &kind_of<CadrinDevice::SystemState>() },
-        { is_cadrin, 26, &kind_of<CadrinDevice::GlobalSettings>() },
+        { is_device_cadrin, 17, &kind_of<CadrinAudio::AudioMuteDim>() },
+        { is_device_cadrin, 19, &kind_of<CadrinAudio::CalibrationState>() },
+        { is_device_cadrin, 20, &kind_of<CadrinDevice::SystemState>() },
+        { is_device_cadrin, 26, &kind_of<CadrinDevice::GlobalSettings>() },
         { [] (int d) { return d == 182; }, 17, &kind_of<cs::Dolvek::msg::audio::AudioMuteDim>() },
         { [] (int d) { return d == 182; }, 19, &kind_of<cs::Dolvek::msg::audio::CalibrationState>() },
         { [] (int d) { return d == 182; }, 20, &kind_of<cs::Dolvek::msg::device::SystemState>() },

@@ -267,6 +267,12 @@ std::string join_strings (const std::vector<std::string>& texts);
 //==============================================================================
 // Database helpers.
 
+/** The source name the life cycle, database and command execution log under. */
+inline constexpr const char* commonSourceFile = "lib_mw_esmar/Source/common";
+
+/** Binds the device code and serial number to two parameters from firstParameter on. */
+bool bind_device (sqlite3_stmt* statement, int firstParameter, int device, const std::string& serialNumber);
+
 /** Queues one log row; a row that cannot be written is lost. */
 void insert_callback (std::string clock, std::string line, std::string file, std::string function, std::string info,
                       int progress);

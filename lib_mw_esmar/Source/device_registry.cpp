@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr const char* commonSourceFile = "lib_mw_esmar/Source/common";
 constexpr const char* function = "add_device";
 } // namespace
 

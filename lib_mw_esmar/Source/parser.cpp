@@ -4,7 +4,7 @@
 #include "threads.h"
 
 #include "command_tables.h"
-#include "Calyra_ProductNames.h"
+#include "ProductNames.h"
 #include "common.h"
 #include "DeviceMessages.h"
 #include "hdlc.h"

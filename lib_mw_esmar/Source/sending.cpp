@@ -6,6 +6,7 @@
 #include "command_tables.h"
 #include "DeviceMessages.h"
 #include "hdlc.h"
+#include "payload_tables.h"
 #include "platform/SerialPort.h"
 
 #include <cstdarg>
@@ -15,7 +16,6 @@ namespace cs = corvane::shared;
 
 namespace
 {
-constexpr const char* commonSourceFile = "lib_mw_esmar/Source/common";
 constexpr std::size_t bufferSize = 0x40000;
 
 /** Header and body into a message, then the message into a frame. An empty body kind with bare
@@ -60,11 +60,6 @@ int frame_message (std::uint16_t messageId, std::uint8_t channel, std::uint8_t h
 
     frame.assign (frameBuffer.begin(), frameBuffer.begin() + frameLength);
     return RESULTLIST_OK;
-}
-
-bool is_cadrin_family (int device)
-{
-    return is_device_cadrin (device) || is_device_dolvek (device) || is_device_gavet (device);
 }
 
 int set_key_of (const std::string& name)
@@ -248,7 +243,7 @@ int build_set_frame (int device, std::uint8_t header_channel, std::uint16_t requ
         return RESULTLIST_OK;
     }
 
-    if (name == "SET_IDENTIFY" && is_cadrin_family (device))
+    if (name == "SET_IDENTIFY" && is_managed_speaker (device))
         return frame_message (request_id, header_channel, host_code, nullptr, nullptr, true, frame);
 
     if (entry->two_numbers)

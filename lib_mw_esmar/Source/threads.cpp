@@ -3,7 +3,7 @@
 #include "common.h"
 
 #include "command_tables.h"
-#include "Calyra_ProductNames.h"
+#include "ProductNames.h"
 #include "DeviceMessages.h"
 #include "hdlc.h"
 #include "platform/SerialPort.h"

@@ -22,9 +22,9 @@ namespace calyra::testing
 class RecordingModifier : public Corvane::PlexaLayout::Modifiers::Base
 {
 public:
-    RecordingModifier (juce::ValueTree modifierNode, Corvane::PlexaLayout::Interface::Builder* builderToUse,
+    RecordingModifier (juce::ValueTree modifierNode, Corvane::PlexaLayout::ResourceManager* resourceManagerToUse,
                        std::shared_ptr<int> widgetsAliveAtDestruction)
-        : Base (std::move (modifierNode), builderToUse), aliveAtDestruction (std::move (widgetsAliveAtDestruction))
+        : Base (std::move (modifierNode), resourceManagerToUse), aliveAtDestruction (std::move (widgetsAliveAtDestruction))
     {
         SetDefaultProperty ("Colour", "ff00ff00");
     }
@@ -58,8 +58,8 @@ private:
 class FactoryLabelWrapper : public Corvane::PlexaLayout::Wrappers::Base
 {
 public:
-    FactoryLabelWrapper (juce::ValueTree widgetNode, Corvane::PlexaLayout::Interface::Builder* builderToUse)
-        : Base (std::move (widgetNode), builderToUse)
+    FactoryLabelWrapper (juce::ValueTree widgetNode, Corvane::PlexaLayout::ResourceManager* resourceManagerToUse)
+        : Base (std::move (widgetNode), resourceManagerToUse)
     {
         ApplyAllProperties();
     }
@@ -107,22 +107,22 @@ public:
     }
 
     Corvane::PlexaLayout::Wrappers::Base* CreateWrapper (const juce::ValueTree& widgetNode,
-                                                         Corvane::PlexaLayout::Interface::Builder* builder) override
+                                                         Corvane::PlexaLayout::ResourceManager* resourceManager) override
     {
         ++wrapperRequests;
 
         if (takeOverLabels && widgetNode.getType() == Corvane::PlexaLayout::Identifiers::Label)
-            return new FactoryLabelWrapper (widgetNode, builder);
+            return new FactoryLabelWrapper (widgetNode, resourceManager);
 
         return nullptr;
     }
 
     Corvane::PlexaLayout::Modifiers::Base* CreateModifier (const juce::ValueTree& modifierNode,
-                                                           Corvane::PlexaLayout::Interface::Builder* builder) override
+                                                           Corvane::PlexaLayout::ResourceManager* resourceManager) override
     {
         if (modifierNode.getType() == juce::Identifier ("TestPainter"))
         {
-            auto* modifier = new RecordingModifier (modifierNode, builder, modifierDestructions);
+            auto* modifier = new RecordingModifier (modifierNode, resourceManager, modifierDestructions);
             lastModifier = modifier;
             return modifier;
         }

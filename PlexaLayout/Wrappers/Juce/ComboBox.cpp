@@ -8,8 +8,8 @@
 namespace Corvane::PlexaLayout::Wrappers::Juce
 {
 
-ComboBox::ComboBox (juce::ValueTree widgetNode, Interface::Builder* builderToUse)
-    : Base (std::move (widgetNode), builderToUse)
+ComboBox::ComboBox (juce::ValueTree widgetNode, ResourceManager* resourceManagerToUse)
+    : Base (std::move (widgetNode), resourceManagerToUse)
 {
     widget.setWantsKeyboardFocus (false);
 

@@ -9,7 +9,7 @@ namespace Corvane::PlexaLayout::Wrappers::Juce
 class ComboBox : public Base
 {
 public:
-    ComboBox (juce::ValueTree widgetNode, Interface::Builder* builder);
+    ComboBox (juce::ValueTree widgetNode, ResourceManager* resourceManager);
     ~ComboBox() override;
 
     void valueTreePropertyChanged (juce::ValueTree& changedNode, const juce::Identifier& attribute) override;

@@ -10,8 +10,8 @@
 namespace Corvane::PlexaLayout::Wrappers::Juce
 {
 
-HyperlinkButton::HyperlinkButton (juce::ValueTree widgetNode, Interface::Builder* builderToUse)
-    : Base (std::move (widgetNode), builderToUse)
+HyperlinkButton::HyperlinkButton (juce::ValueTree widgetNode, ResourceManager* resourceManagerToUse)
+    : Base (std::move (widgetNode), resourceManagerToUse)
 {
     SetDefaultProperty (Identifiers::LinkText, "Some Text");
     SetDefaultProperty (Identifiers::LinkURL, "");
@@ -49,8 +49,8 @@ void HyperlinkButton::UpdateFont()
     auto font = juce::Font().withPointHeight (size);
     const auto fontText = node[Identifiers::TextFont].toString();
 
-    if (fontText.isNotEmpty() && builder != nullptr && builder->GetFontCache() != nullptr)
-        font = builder->GetFontCache()->GetFont (fontText).withPointHeight (size);
+    if (fontText.isNotEmpty() && resourceManager != nullptr && resourceManager->GetFontCache() != nullptr)
+        font = resourceManager->GetFontCache()->GetFont (fontText).withPointHeight (size);
 
     button.setFont (font, ValueForms::ToBool (node[Identifiers::ResizeFontIfNeeded]),
                     ValueForms::ToJustification (node[Identifiers::TextJustification]));

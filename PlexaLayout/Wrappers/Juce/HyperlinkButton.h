@@ -9,7 +9,7 @@ namespace Corvane::PlexaLayout::Wrappers::Juce
 class HyperlinkButton : public Base
 {
 public:
-    HyperlinkButton (juce::ValueTree widgetNode, Interface::Builder* builder);
+    HyperlinkButton (juce::ValueTree widgetNode, ResourceManager* resourceManager);
     ~HyperlinkButton() override;
 
     void valueTreePropertyChanged (juce::ValueTree& changedNode, const juce::Identifier& attribute) override;

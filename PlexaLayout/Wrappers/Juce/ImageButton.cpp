@@ -10,15 +10,15 @@ namespace Corvane::PlexaLayout::Wrappers::Juce
 
 namespace
 {
-juce::Image FetchImage (Interface::Builder* builder, const juce::String& path)
+juce::Image FetchImage (ResourceManager* resourceManager, const juce::String& path)
 {
-    if (builder == nullptr)
+    if (resourceManager == nullptr)
         return {};
 
-    if (auto* loader = builder->GetImageLoader())
+    if (auto* loader = resourceManager->GetImageLoader())
         return loader->GetImage (path);
 
-    if (auto* cache = builder->GetImageCache())
+    if (auto* cache = resourceManager->GetImageCache())
         return cache->GetImage (path);
 
     return {};
@@ -46,8 +46,8 @@ void RightClickAwareImageButton::mouseUp (const juce::MouseEvent& event)
     juce::ImageButton::mouseUp (event);
 }
 
-ImageButton::ImageButton (juce::ValueTree widgetNode, Interface::Builder* builderToUse)
-    : Base (std::move (widgetNode), builderToUse),
+ImageButton::ImageButton (juce::ValueTree widgetNode, ResourceManager* resourceManagerToUse)
+    : Base (std::move (widgetNode), resourceManagerToUse),
       button (std::make_unique<RightClickAwareImageButton>())
 {
     SetDefaultProperty (Identifiers::EnableRightClick, 0);
@@ -61,15 +61,15 @@ ImageButton::ImageButton (juce::ValueTree widgetNode, Interface::Builder* builde
     SetDefaultProperty (Identifiers::AlphaThreshold, 0.3);
     ApplyAllProperties();
 
-    if (builder != nullptr)
-        if (auto* loader = builder->GetImageLoader())
+    if (resourceManager != nullptr)
+        if (auto* loader = resourceManager->GetImageLoader())
             loader->AddListener (this);
 }
 
 ImageButton::~ImageButton()
 {
-    if (builder != nullptr)
-        if (auto* loader = builder->GetImageLoader())
+    if (resourceManager != nullptr)
+        if (auto* loader = resourceManager->GetImageLoader())
             loader->RemoveListener (this);
 
     button = nullptr;
@@ -106,9 +106,9 @@ void ImageButton::LoadImages()
 
     // An empty path keeps what the button has: normal keeps its image, over follows normal, down
     // keeps the image the button would show pressed before this update.
-    const auto normal = normalPath.isNotEmpty() ? FetchImage (builder, normalPath) : button->getNormalImage();
-    const auto over = overPath.isNotEmpty() ? FetchImage (builder, overPath) : normal;
-    const auto down = downPath.isNotEmpty() ? FetchImage (builder, downPath) : button->getDownImage();
+    const auto normal = normalPath.isNotEmpty() ? FetchImage (resourceManager, normalPath) : button->getNormalImage();
+    const auto over = overPath.isNotEmpty() ? FetchImage (resourceManager, overPath) : normal;
+    const auto down = downPath.isNotEmpty() ? FetchImage (resourceManager, downPath) : button->getDownImage();
 
     button->setImages (false, true, true,
                        normal, 1.0f, juce::Colours::transparentBlack,

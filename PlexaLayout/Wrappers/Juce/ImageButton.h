@@ -11,7 +11,7 @@ class ImageButton : public Base,
                     public Plexa::ImageLoader::Listener
 {
 public:
-    ImageButton (juce::ValueTree widgetNode, Interface::Builder* builder);
+    ImageButton (juce::ValueTree widgetNode, ResourceManager* resourceManager);
     ~ImageButton() override;
 
     void valueTreePropertyChanged (juce::ValueTree& changedNode, const juce::Identifier& attribute) override;

@@ -34,33 +34,33 @@ void OpenGLAwareImageComponent::paint (juce::Graphics& g)
         g.addTransform (flipTransform);
 }
 
-ImageComponent::ImageComponent (juce::ValueTree widgetNode, Interface::Builder* builderToUse)
-    : Base (std::move (widgetNode), builderToUse),
+ImageComponent::ImageComponent (juce::ValueTree widgetNode, ResourceManager* resourceManagerToUse)
+    : Base (std::move (widgetNode), resourceManagerToUse),
       component (std::make_unique<OpenGLAwareImageComponent>())
 {
     component->setImagePlacement (juce::RectanglePlacement::centred);
 
-    if (builder != nullptr)
-        if (auto* converter = builder->GetOpenGLImageConverter())
+    if (resourceManager != nullptr)
+        if (auto* converter = resourceManager->GetOpenGLImageConverter())
             converter->AddListener (this);
 
     SetDefaultProperty (Identifiers::ImagePath, "");
     SetDefaultProperty (Identifiers::DrawingMode, 0);
     ApplyAllProperties();
 
-    if (builder != nullptr)
-        if (auto* loader = builder->GetImageLoader())
+    if (resourceManager != nullptr)
+        if (auto* loader = resourceManager->GetImageLoader())
             loader->AddListener (this);
 }
 
 ImageComponent::~ImageComponent()
 {
-    if (builder != nullptr)
+    if (resourceManager != nullptr)
     {
-        if (auto* converter = builder->GetOpenGLImageConverter())
+        if (auto* converter = resourceManager->GetOpenGLImageConverter())
             converter->RemoveListener (this);
 
-        if (auto* loader = builder->GetImageLoader())
+        if (auto* loader = resourceManager->GetImageLoader())
             loader->RemoveListener (this);
     }
 
@@ -91,19 +91,19 @@ void ImageComponent::LoadImage()
     component->setImage ({});
     const auto path = node[Identifiers::ImagePath].toString();
 
-    if (path.isEmpty() || builder == nullptr)
+    if (path.isEmpty() || resourceManager == nullptr)
         return;
 
     juce::Image image;
 
-    if (auto* loader = builder->GetImageLoader())
+    if (auto* loader = resourceManager->GetImageLoader())
         image = loader->GetImage (path);
-    else if (auto* cache = builder->GetImageCache())
+    else if (auto* cache = resourceManager->GetImageCache())
         image = cache->GetImage (path);
 
     component->setImage (image);
 
-    if (auto* converter = builder->GetOpenGLImageConverter(); converter != nullptr && openGLConversion)
+    if (auto* converter = resourceManager->GetOpenGLImageConverter(); converter != nullptr && openGLConversion)
         pendingTicket = converter->QueueConversion (image);
 }
 

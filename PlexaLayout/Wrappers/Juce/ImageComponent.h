@@ -13,7 +13,7 @@ class ImageComponent : public Base,
                        public OpenGLImageConverter::Listener
 {
 public:
-    ImageComponent (juce::ValueTree widgetNode, Interface::Builder* builder);
+    ImageComponent (juce::ValueTree widgetNode, ResourceManager* resourceManager);
     ~ImageComponent() override;
 
     void valueTreePropertyChanged (juce::ValueTree& changedNode, const juce::Identifier& attribute) override;

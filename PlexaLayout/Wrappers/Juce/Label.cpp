@@ -31,8 +31,8 @@ const ColourAttribute colourAttributes[] = {
 };
 } // namespace
 
-Label::Label (juce::ValueTree widgetNode, Interface::Builder* builderToUse)
-    : Base (std::move (widgetNode), builderToUse)
+Label::Label (juce::ValueTree widgetNode, ResourceManager* resourceManagerToUse)
+    : Base (std::move (widgetNode), resourceManagerToUse)
 {
     SetDefaultProperty (Identifiers::LabelText, "Insert text");
     SetDefaultProperty (Identifiers::LabelTextJustification, 0);
@@ -98,8 +98,8 @@ void Label::UpdateFont()
 
     auto font = juce::Font();
 
-    if (fontText.isNotEmpty() && builder != nullptr && builder->GetFontCache() != nullptr)
-        font = builder->GetFontCache()->GetFont (fontText);
+    if (fontText.isNotEmpty() && resourceManager != nullptr && resourceManager->GetFontCache() != nullptr)
+        font = resourceManager->GetFontCache()->GetFont (fontText);
 
     widget.setFont (font.withPointHeight (size).withExtraKerningFactor (kerning));
 }

@@ -9,7 +9,7 @@ namespace Corvane::PlexaLayout::Wrappers::Juce
 class Label : public Base
 {
 public:
-    Label (juce::ValueTree widgetNode, Interface::Builder* builder);
+    Label (juce::ValueTree widgetNode, ResourceManager* resourceManager);
     ~Label() override;
 
     void valueTreePropertyChanged (juce::ValueTree& changedNode, const juce::Identifier& attribute) override;

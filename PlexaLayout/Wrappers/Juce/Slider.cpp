@@ -18,8 +18,8 @@ const juce::StringArray styleNames { "LinearHorizontal", "LinearVertical", "Line
 const juce::StringArray textBoxNames { "NoTextBox", "TextBoxLeft", "TextBoxRight", "TextBoxAbove", "TextBoxBelow" };
 } // namespace
 
-Slider::Slider (juce::ValueTree widgetNode, Interface::Builder* builderToUse)
-    : Base (std::move (widgetNode), builderToUse)
+Slider::Slider (juce::ValueTree widgetNode, ResourceManager* resourceManagerToUse)
+    : Base (std::move (widgetNode), resourceManagerToUse)
 {
     SetDefaultProperty (Identifiers::SliderStyle, 0);
     SetDefaultProperty (Identifiers::SliderTextBoxStyle, 0);

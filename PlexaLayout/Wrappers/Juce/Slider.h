@@ -9,7 +9,7 @@ namespace Corvane::PlexaLayout::Wrappers::Juce
 class Slider : public Base
 {
 public:
-    Slider (juce::ValueTree widgetNode, Interface::Builder* builder);
+    Slider (juce::ValueTree widgetNode, ResourceManager* resourceManager);
     ~Slider() override;
 
     void valueTreePropertyChanged (juce::ValueTree& changedNode, const juce::Identifier& attribute) override;

@@ -6,8 +6,8 @@
 namespace Corvane::PlexaLayout::Wrappers::Juce
 {
 
-TextButton::TextButton (juce::ValueTree widgetNode, Interface::Builder* builderToUse)
-    : Base (std::move (widgetNode), builderToUse)
+TextButton::TextButton (juce::ValueTree widgetNode, ResourceManager* resourceManagerToUse)
+    : Base (std::move (widgetNode), resourceManagerToUse)
 {
     SetDefaultProperty (Identifiers::ButtonText, "Insert text");
     ApplyAllProperties();

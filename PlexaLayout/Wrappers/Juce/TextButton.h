@@ -9,7 +9,7 @@ namespace Corvane::PlexaLayout::Wrappers::Juce
 class TextButton : public Base
 {
 public:
-    TextButton (juce::ValueTree widgetNode, Interface::Builder* builder);
+    TextButton (juce::ValueTree widgetNode, ResourceManager* resourceManager);
     ~TextButton() override;
 
     void valueTreePropertyChanged (juce::ValueTree& changedNode, const juce::Identifier& attribute) override;

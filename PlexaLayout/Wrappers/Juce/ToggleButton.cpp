@@ -8,8 +8,8 @@
 namespace Corvane::PlexaLayout::Wrappers::Juce
 {
 
-ToggleButton::ToggleButton (juce::ValueTree widgetNode, Interface::Builder* builderToUse)
-    : Base (std::move (widgetNode), builderToUse)
+ToggleButton::ToggleButton (juce::ValueTree widgetNode, ResourceManager* resourceManagerToUse)
+    : Base (std::move (widgetNode), resourceManagerToUse)
 {
     SetDefaultProperty (Identifiers::ButtonToggleState, false);
     SetDefaultProperty (Identifiers::ButtonTextLabel, "Insert text");

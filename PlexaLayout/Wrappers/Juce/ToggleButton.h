@@ -9,7 +9,7 @@ namespace Corvane::PlexaLayout::Wrappers::Juce
 class ToggleButton : public Base
 {
 public:
-    ToggleButton (juce::ValueTree widgetNode, Interface::Builder* builder);
+    ToggleButton (juce::ValueTree widgetNode, ResourceManager* resourceManager);
     ~ToggleButton() override;
 
     void valueTreePropertyChanged (juce::ValueTree& changedNode, const juce::Identifier& attribute) override;

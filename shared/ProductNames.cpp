@@ -1,4 +1,4 @@
-#include "Calyra_ProductNames.h"
+#include "ProductNames.h"
 
 namespace Corvane::HW
 {
