@@ -100,25 +100,23 @@ void DraggableDrawable::mouseDrag (const juce::MouseEvent& e)
         dragging = true;
     }
 
-    if (xRange > 0)
+    // One axis: the proportion of the travel under the pointer's press point, clamped before mapping.
+    const auto follow = [] (juce::Value& value, int componentStart, int offset, int range, float eventPosition,
+                            float pressPosition, int size, const Mapping& fromProportion)
     {
-        auto p = juce::jlimit (0.0f, 1.0f, (static_cast<float> (getX() - xOffset) + e.position.x - mouseDownOffset.x
-                                            + static_cast<float> (getWidth()) * 0.5f) / static_cast<float> (xRange));
-        if (xFromProportion)
-            p = xFromProportion (p);
+        if (range <= 0)
+            return;
 
-        xValue = static_cast<double> (p);
-    }
+        auto p = juce::jlimit (0.0f, 1.0f, (static_cast<float> (componentStart - offset) + eventPosition - pressPosition
+                                            + static_cast<float> (size) * 0.5f) / static_cast<float> (range));
+        if (fromProportion)
+            p = fromProportion (p);
 
-    if (yRange > 0)
-    {
-        auto p = juce::jlimit (0.0f, 1.0f, (static_cast<float> (getY() - yOffset) + e.position.y - mouseDownOffset.y
-                                            + static_cast<float> (getHeight()) * 0.5f) / static_cast<float> (yRange));
-        if (yFromProportion)
-            p = yFromProportion (p);
+        value = static_cast<double> (p);
+    };
 
-        yValue = static_cast<double> (p);
-    }
+    follow (xValue, getX(), xOffset, xRange, e.position.x, mouseDownOffset.x, getWidth(), xFromProportion);
+    follow (yValue, getY(), yOffset, yRange, e.position.y, mouseDownOffset.y, getHeight(), yFromProportion);
 
     Notify ([this] (Listener& l) { l.Dragged (this); });
 }
