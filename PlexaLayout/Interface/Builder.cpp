@@ -12,6 +12,10 @@
 #include "Wrappers/Juce/Slider.h"
 #include "Wrappers/Juce/TextButton.h"
 #include "Wrappers/Juce/ToggleButton.h"
+#include "Wrappers/Plexa/AnalogMeter.h"
+#include "Wrappers/Plexa/Displays.h"
+#include "Wrappers/Plexa/LedMeterPeakWrapper.h"
+#include "Wrappers/Plexa/MeterPeak.h"
 
 #include <cstring>
 #include <limits>
@@ -46,6 +50,16 @@ const WidgetType widgetTypes[] = {
     { Identifiers::Slider,          Make<Wrappers::Juce::Slider> },
     { Identifiers::TextButton,      Make<Wrappers::Juce::TextButton> },
     { Identifiers::ToggleButton,    Make<Wrappers::Juce::ToggleButton> },
+    // Meters and displays.
+    { Identifiers::PlexaAnalogMeter,       Make<Wrappers::Plexa::AnalogMeter> },
+    { Identifiers::PlexaLedMeterPeak,      Make<Wrappers::Plexa::LedMeterPeakWrapper> },
+    { Identifiers::PlexaMeterPeak,         Make<Wrappers::Plexa::MeterPeak> },
+    { Identifiers::PlexaTunerOscilloscope, Make<Wrappers::Plexa::TunerOscilloscope> },
+    { Identifiers::PlexaTunerSeismograph,  Make<Wrappers::Plexa::TunerSeismograph> },
+    { Identifiers::PlexaSlicerButton,      Make<Wrappers::Plexa::SlicerButton> },
+    { Identifiers::PlexaSlicerSlider,      Make<Wrappers::Plexa::SlicerSlider> },
+    { Identifiers::PlexaDelayGraph,        Make<Wrappers::Plexa::DelayGraph> },
+    { Identifiers::PlexaWaveDisplayer,     Make<Wrappers::Plexa::WaveDisplayer> },
 };
 } // namespace
 

@@ -13,6 +13,10 @@
 #include "Wrappers/Juce/Slider.h"
 #include "Wrappers/Juce/TextButton.h"
 #include "Wrappers/Juce/ToggleButton.h"
+#include "Wrappers/Plexa/AnalogMeter.h"
+#include "Wrappers/Plexa/Displays.h"
+#include "Wrappers/Plexa/LedMeterPeakWrapper.h"
+#include "Wrappers/Plexa/MeterPeak.h"
 
 #include <initializer_list>
 
@@ -100,13 +104,6 @@ PropertyComponents::Base* CreateWidgetPropertyComponent (juce::ValueTree node, c
         return DefaultRow (node, attribute);
     }
 
-    if (type == Ids::PlexaAnalogMeter)
-    {
-        if (IsOneOf (attribute, { Ids::ShadowOn, Ids::MotionBlur }))            return Check (node, attribute);
-        if (IsOneOf (attribute, { Ids::IndicatorColor, Ids::ShadowColor }))     return Colour (node, attribute);
-        return DefaultRow (node, attribute);
-    }
-
     if (type == Ids::PlexaDragButton)
     {
         if (IsOneOf (attribute, { Ids::TextOffColour, Ids::TextOnColour, Ids::BackgroundOffColour1,
@@ -122,19 +119,16 @@ PropertyComponents::Base* CreateWidgetPropertyComponent (juce::ValueTree node, c
     if (type == Ids::PlexaRotatableKnob)
         return attribute == Ids::EnableRightClick ? Check (node, attribute) : DefaultRow (node, attribute);
 
-    if (type == Ids::PlexaTunerOscilloscope || type == Ids::PlexaTunerSeismograph)
-        return attribute == Ids::WaveColor ? Colour (node, attribute) : DefaultRow (node, attribute);
-
-    if (type == Ids::PlexaSlicerButton)
-    {
-        if (IsOneOf (attribute, { Ids::ButtonColourOn, Ids::ButtonColourOff, Ids::RectangleColour }))
-            return Colour (node, attribute);
-
-        if (attribute == Ids::ShowBorder)
-            return Check (node, attribute);
-
-        return DefaultRow (node, attribute);
-    }
+    // Meters and displays.
+    if (type == Ids::PlexaAnalogMeter)        return Wrappers::Plexa::AnalogMeter::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaLedMeterPeak)       return Wrappers::Plexa::LedMeterPeakWrapper::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaMeterPeak)          return Wrappers::Plexa::MeterPeak::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaTunerOscilloscope)  return Wrappers::Plexa::TunerOscilloscope::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaTunerSeismograph)   return Wrappers::Plexa::TunerSeismograph::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaSlicerButton)       return Wrappers::Plexa::SlicerButton::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaSlicerSlider)       return Wrappers::Plexa::SlicerSlider::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaDelayGraph)         return Wrappers::Plexa::DelayGraph::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaWaveDisplayer)      return Wrappers::Plexa::WaveDisplayer::CreatePropertyComponent (node, attribute);
 
     // The remaining toolkit types choose their rows in their own wrappers; until those are
     // written they get the default rows.
