@@ -7,12 +7,24 @@ namespace Corvane::Plexa
 
 namespace
 {
-void DrawDashedLine (juce::Graphics& g, juce::Line<float> line, float dash)
+// The chart's lines run along an axis; only their part inside the chart is dashed, so a huge
+// corner radius cannot make the dash loop run without end.
+void DrawDashedLine (juce::Graphics& g, juce::Line<float> line, float dash, juce::Rectangle<float> area)
 {
+    const auto clampX = [&area] (float x) { return juce::jlimit (area.getX() - 1.0f, area.getRight() + 1.0f, x); };
+    const auto clampY = [&area] (float y) { return juce::jlimit (area.getY() - 1.0f, area.getBottom() + 1.0f, y); };
+    line = { clampX (line.getStartX()), clampY (line.getStartY()), clampX (line.getEndX()), clampY (line.getEndY()) };
+
     const float pattern[] = { dash, dash };
 
     if (line.getLength() >= 0.1f && dash > 0.0f)
         g.drawDashedLine (line, pattern, 2, 1.0f);
+}
+
+// Pixel numbers from values a layout may have made absurd: clamped to a range that cannot overflow.
+int ToPixels (double value)
+{
+    return static_cast<int> (juce::jlimit (-1.0e6, 1.0e6, std::isnan (value) ? 0.0 : value));
 }
 } // namespace
 
@@ -51,11 +63,12 @@ juce::Rectangle<int> DelayGraph::GetBandBar (int band) const
     const auto usable = static_cast<float> (h * 88 / 100) - cornerRadius;
     const auto level = juce::jmax (minimumLevel, bandLevels[static_cast<size_t> (band)]);
     const auto time = juce::jmax (minimumTime, bandTimes[static_cast<size_t> (band)]);
+    const auto width = ToPixels (bandWidth);
 
-    const auto x = static_cast<int> (static_cast<float> (w - bandWidth) * time / maximumTime);
-    const auto height = static_cast<int> (std::nearbyint (usable * level / maximumLevel));
-    const auto top = static_cast<int> (cornerRadius + usable) - height;
-    return { x, top, bandWidth, height };
+    const auto x = ToPixels (static_cast<double> (static_cast<float> (w - width) * time / maximumTime));
+    const auto height = ToPixels (std::nearbyint (static_cast<double> (usable * level / maximumLevel)));
+    const auto top = ToPixels (static_cast<double> (cornerRadius + usable)) - height;
+    return { x, top, width, height };
 }
 
 void DelayGraph::paint (juce::Graphics& g)
@@ -77,14 +90,15 @@ void DelayGraph::paint (juce::Graphics& g)
     for (int i = 0; i <= divisionCount; ++i)
     {
         const auto x = static_cast<float> (d0 + i * step);
-        DrawDashedLine (g, { x, cornerRadius, x, static_cast<float> (chartBottom) }, dash);
+        DrawDashedLine (g, { x, cornerRadius, x, static_cast<float> (chartBottom) }, dash, getLocalBounds().toFloat());
         g.setFont (juce::Font (static_cast<float> (labelHeight)));
         g.drawText (juce::String (static_cast<float> (i) * labelStep, 1),
                     juce::Rectangle<int> (w * 2 / 100 + i * step, chartBottom + 1, labelWidth, labelHeight),
                     juce::Justification (0), true);
     }
 
-    DrawDashedLine (g, { 0.0f, static_cast<float> (h) * 0.5f, static_cast<float> (w), static_cast<float> (h) * 0.5f }, dash);
+    DrawDashedLine (g, { 0.0f, static_cast<float> (h) * 0.5f, static_cast<float> (w), static_cast<float> (h) * 0.5f }, dash,
+                    getLocalBounds().toFloat());
 
     for (int i = 0; i < bandCount; ++i)
     {
@@ -99,7 +113,8 @@ void DelayGraph::paint (juce::Graphics& g)
 
         if (level / maximumLevel != 0.0f)
         {
-            const auto left = bar.getX() + bandWidth + labelWidth < w ? bar.getX() + bandWidth : bar.getX() - labelHeight;
+            const auto right = bar.getRight();
+            const auto left = right + labelWidth < w ? right : bar.getX() - labelHeight;
             g.setColour (juce::Colours::white);
             g.drawText (juce::String (i + 1), juce::Rectangle<int> (left, bar.getY() + 1, labelWidth, labelHeight),
                         juce::Justification (0), true);
@@ -107,7 +122,7 @@ void DelayGraph::paint (juce::Graphics& g)
     }
 
     g.setColour (bandDivisorColour);
-    g.fillRect (0, static_cast<int> (cornerRadius), w, 1);
+    g.fillRect (0, ToPixels (cornerRadius), w, 1);
     g.fillRect (0, chartBottom, w, 1);
 }
 

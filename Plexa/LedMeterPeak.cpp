@@ -223,7 +223,8 @@ void LedMeterPeak::resized()
         if (radial)
         {
             // One LED alone stands at the start angle.
-            const auto step = n > 1 ? static_cast<float> (endAngle - startAngle) / static_cast<float> (n - 1) : 0.0f;
+            // In float: the angles come from layouts, and their difference may not fit an int.
+            const auto step = n > 1 ? (static_cast<float> (endAngle) - static_cast<float> (startAngle)) / static_cast<float> (n - 1) : 0.0f;
             const auto angle = (static_cast<float> (startAngle) + static_cast<float> (j) * step) * juce::MathConstants<float>::pi / 180.0f;
             const auto r = static_cast<float> (juce::jmin (w, h)) * 0.9f * 0.5f;
             led.x = static_cast<float> (w) * 0.5f + r * std::cos (angle);

@@ -44,7 +44,12 @@ void RotatableKnob::SetHorizontalRange (float start, float end)
 
 void RotatableKnob::SetStartAngle (float radians)   { startAngle = radians; repaint(); }
 void RotatableKnob::SetEndAngle (float radians)     { endAngle = radians; repaint(); }
-void RotatableKnob::SetImageInset (int pixels)      { imageInset = pixels; repaint(); }
+void RotatableKnob::SetImageInset (int pixels)
+{
+    // Limited so that twice the inset still fits an int.
+    imageInset = juce::jlimit (-maxImageInset, maxImageInset, pixels);
+    repaint();
+}
 
 void RotatableKnob::SetDefaults (float vertical, float horizontal)
 {

@@ -22,6 +22,7 @@ class RotatableKnob : public juce::Component
 public:
     /** The most frames one strip may hold: a layout's count is untrusted. */
     static constexpr int maxFrames = 1024;
+    static constexpr int maxImageInset = 1 << 20;
 
     class Listener
     {

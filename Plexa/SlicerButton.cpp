@@ -59,16 +59,32 @@ void SlicerButton::SetNumberButtons (int count)
     resized();
 }
 
-void SlicerButton::SetWidthButtons (int width)            { stepWidth = width; resized(); }
-void SlicerButton::SetHeightButtons (int height)          { stepHeight = height; resized(); }
-void SlicerButton::SetSpaceButtons (int spacing)          { stepSpacing = spacing; resized(); }
+namespace
+{
+// Sizes from layouts, limited so the layout arithmetic cannot overflow.
+int LimitPixels (int pixels, int lowest, const char* what)
+{
+    const auto limited = juce::jlimit (lowest, SlicerButton::maxStepPixels, pixels);
+
+    if (limited != pixels)
+        juce::Logger::writeToLog ("SlicerButton: ERROR: " + juce::String (what) + " " + juce::String (pixels)
+                                  + " refused, limited to " + juce::String (limited));
+
+    return limited;
+}
+} // namespace
+
+void SlicerButton::SetWidthButtons (int width)            { stepWidth = LimitPixels (width, 0, "step width"); resized(); }
+void SlicerButton::SetHeightButtons (int height)          { stepHeight = LimitPixels (height, 0, "step height"); resized(); }
+void SlicerButton::SetSpaceButtons (int spacing)          { stepSpacing = LimitPixels (spacing, -maxStepPixels, "step spacing"); resized(); }
 void SlicerButton::SetButtonColourOn (juce::Colour c)     { colourOn = c; resized(); }
 void SlicerButton::SetButtonColourOff (juce::Colour c)    { colourOff = c; resized(); }
 void SlicerButton::SetRectangleColour (juce::Colour c)    { rectangleColour = c; resized(); }
 
 void SlicerButton::SetRectangleStep (int index)
 {
-    rectangleStep = index;
+    // Any step outside the row marks none; kept within reach of the layout arithmetic.
+    rectangleStep = juce::jlimit (-1, maxSteps, index);
     resized();
     repaint();
 }

@@ -23,6 +23,8 @@ class SlicerButton : public juce::Component
 {
 public:
     static constexpr int maxSteps = 8;
+    /** Step sizes and spacing are limited to this many pixels either way. */
+    static constexpr int maxStepPixels = 4096;
 
     class Listener
     {

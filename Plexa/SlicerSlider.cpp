@@ -86,7 +86,7 @@ void SlicerSlider::paint (juce::Graphics& g)
     }
 
     g.setColour (rectangleColour);
-    g.drawRect (juce::Rectangle<float> (static_cast<float> (pitch * rectangleStep), 0.0f,
+    g.drawRect (juce::Rectangle<float> (static_cast<float> (pitch) * static_cast<float> (rectangleStep), 0.0f,
                                         static_cast<float> (bw), static_cast<float> (h)), 1.0f);
 }
 

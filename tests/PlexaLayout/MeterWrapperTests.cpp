@@ -406,3 +406,44 @@ TEST (MeterWrappers, EditorRows)
         EXPECT_EQ (dynamic_cast<Rows::Choice*> (row.get()) != nullptr, kind == "choice") << c.type << " " << c.attribute;
     }
 }
+
+TEST (MeterWrappers, AHostileDocumentBuildsAndPaintsWithLogLines)
+{
+    LogCapture log;
+    ScratchFolder folder;
+    Toolkit::Resources::Ptr resources (new Toolkit::Resources());
+    resources->AddLocation (folder.Get());
+    Toolkit::ImageCache cache (resources);
+    Toolkit::FontCache fonts (resources);
+    juce::Component view;
+    auto panel = calyra::testing::LoadFixture ("HostileMeters.xml");
+    Builder builder (&view, panel);
+    builder.SetResources (resources);
+    builder.SetImageCache (&cache);
+    builder.SetFontCache (&fonts);
+    builder.Build();
+    ASSERT_EQ (builder.GetWrappers().size(), panel.getNumChildren());
+
+    // Every widget paints, whatever it was given.
+    for (auto* wrapper : builder.GetWrappers())
+    {
+        auto* component = wrapper->GetComponent();
+        juce::Image image (juce::Image::ARGB, 64, 64, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        component->paintEntireComponent (g, true);
+    }
+
+    auto& needle = *builder.FindComponentAs<Toolkit::AnalogMeter> ("NanNeedle");
+    EXPECT_EQ (needle.GetHingePoint(), juce::Point<float>());
+    EXPECT_EQ (needle.GetRefreshRate(), 60.0f);
+    EXPECT_EQ (builder.FindComponentAs<Toolkit::AnalogMeter> ("NegativeRate")->GetRefreshRate(), 60.0f);
+    EXPECT_LE (builder.FindComponentAs<Toolkit::LedMeterPeak> ("HugeLeds")->GetNumLeds(), Toolkit::LedMeterPeak::maxLeds);
+    EXPECT_EQ (builder.FindComponentAs<Toolkit::SlicerButton> ("ManySteps")->GetNumberButtons(), 8);
+    EXPECT_EQ (builder.FindComponentAs<Toolkit::SlicerSlider> ("ManyBands")->GetNumberBand(), 30);
+    EXPECT_EQ (builder.FindComponentAs<Toolkit::DelayGraph> ("NanDelay")->GetCornerRadius(), 3.0f);
+
+    const auto lines = log.GetLines().joinIntoString ("\n");
+    EXPECT_TRUE (lines.contains ("HingePointX \"nan\" refused"));
+    EXPECT_TRUE (lines.contains ("RefreshRate \"0\" refused"));
+    EXPECT_TRUE (lines.contains ("LEDs refused"));
+}
