@@ -11,6 +11,17 @@ using namespace calyra::testing;
 
 namespace
 {
+/** An item that paints itself in a colour of its index. */
+struct Swatch : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colour::fromHSV (static_cast<float> (getComponentID().getTrailingIntValue() % 12) / 12.0f, 0.6f, 0.9f, 1.0f));
+        g.setColour (juce::Colours::black);
+        g.drawText (getComponentID(), getLocalBounds(), juce::Justification::centred);
+    }
+};
+
 /** Sections of coloured items; counts how many item components it made. */
 struct Source : CollectionViewDataSource
 {
@@ -29,7 +40,7 @@ struct Source : CollectionViewDataSource
         if (c == nullptr)
         {
             ++made;
-            c = new juce::Component();
+            c = new Swatch();
         }
 
         c->setComponentID (juce::String (section) + ":" + juce::String (item));
@@ -105,6 +116,19 @@ TEST (CollectionView, OnlyVisibleRowsGetItems)
     EXPECT_EQ (view.GetSection (1)->GetNumItemsShown(), 4);
     EXPECT_EQ (view.GetSection (1)->getY(), 610 + 20);
     EXPECT_LE (source.made, 6 + 9 + 4 + 3);
+
+    view.GetViewport().setViewPosition (0, 300);
+    juce::Image shot (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (shot);
+        g.fillAll (juce::Colours::darkslategrey);
+        view.paintEntireComponent (g, false);
+    }
+    SaveSnapshot (shot, "CollectionView");
+    // Row 5 of the first section (items 15 to 17) starts 10 pixels below the top of the view;
+    // the spacing above it shows the background.
+    EXPECT_NE (shot.getPixelAt (5 + 45, 10 + 60 * 5 - 300 + 25), juce::Colours::darkslategrey);
+    EXPECT_EQ (shot.getPixelAt (5 + 45, 10 + 60 * 5 - 300 - 5), juce::Colours::darkslategrey);
 }
 
 TEST (CollectionView, AHiddenSectionTakesNoSpaceButItsHeaderDoes)
@@ -131,6 +155,9 @@ struct LayoutFixture : ::testing::Test
     LayoutFixture()
     {
         host.setBounds (0, 0, 300, 100);
+        left.setComponentID ("left 2");
+        right.setComponentID ("right 7");
+        bar.setColour (LayoutResizerBar::barColourId, juce::Colours::lightgrey);
         host.addAndMakeVisible (left);
         host.addAndMakeVisible (bar);
         host.addAndMakeVisible (right);
@@ -143,7 +170,7 @@ struct LayoutFixture : ::testing::Test
     ~LayoutFixture() override   { host.removeAllChildren(); }
 
     juce::Component host;
-    juce::Component left, right;
+    Swatch left, right;
     StretchableLayout layout { 0 };
     LayoutResizerBar bar { &layout };
 };
