@@ -2,6 +2,7 @@
 #include "Interface/Builder.h"
 #include "Interface/PropertyComponentFactory.h"
 #include "JuceTestSupport.h"
+#include "OneNodePanel.h"
 #include "PropertyComponents/Checkbox.h"
 #include "PropertyComponents/Choice.h"
 #include "PropertyComponents/ColorPicker.h"
@@ -22,50 +23,15 @@ namespace Ids = Corvane::PlexaLayout::Identifiers;
 
 namespace
 {
-/** A panel of one widget node, built with images from a scratch folder. */
-struct OneWidget
+/** The one-node panel, built at once unless told not to. */
+struct OneWidget : calyra::testing::OneNode
 {
     explicit OneWidget (juce::ValueTree widget, bool build = true)
+        : OneNode (std::move (widget))
     {
-        resources->AddLocation (folder.Get());
-        panel.appendChild (widget, nullptr);
-        builder.SetResources (resources);
-        builder.SetImageCache (&cache);
-        builder.SetFontCache (&fonts);
-
         if (build)
-            builder.Build();
+            Build();
     }
-
-    template <typename T>
-    T& Widget() const
-    {
-        auto* widget = dynamic_cast<T*> (builder.GetWrappers().getUnchecked (0)->GetComponent());
-        EXPECT_NE (widget, nullptr);
-        return *widget;
-    }
-
-    juce::ValueTree Node() const   { return panel.getChild (0); }
-
-    /** A PNG of one colour under a name unique to the running test (images are cached by name). */
-    juce::String WriteImage (const juce::String& name, juce::Colour colour, int w = 8, int h = 8)
-    {
-        juce::Image image (juce::Image::ARGB, w, h, true);
-        image.clear (image.getBounds(), colour);
-        juce::MemoryOutputStream out;
-        juce::PNGImageFormat().writeImageToStream (image, out);
-        const auto path = juce::String (::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/" + name;
-        folder.Write (path, out.getMemoryBlock());
-        return path;
-    }
-
-    ScratchFolder folder;
-    Toolkit::Resources::Ptr resources { new Toolkit::Resources() };
-    Toolkit::ImageCache cache { resources };
-    Toolkit::FontCache fonts { resources };
-    juce::Component parent;
-    juce::ValueTree panel { "Panel" };
-    Builder builder { &parent, panel };
 };
 
 juce::ValueTree Node (const char* type, std::initializer_list<std::pair<const char*, juce::var>> attributes = {})
