@@ -60,6 +60,15 @@ juce::Image ImageButton::GetDisabledImage (bool on) const
     return image.isNull() ? GetNormalImage (on) : image;
 }
 
+void ImageButton::SetPairOpacity (Pair pair, float opacity)
+{
+    if (pair >= normalPair && pair < numPairs)
+    {
+        opacities[pair] = opacity;
+        repaint();
+    }
+}
+
 juce::Image ImageButton::SetImageOpacity (const juce::Image& image, float opacity)
 {
     for (int i = 0; i < numPairs; ++i)

@@ -31,6 +31,12 @@ public:
     /** Sets the opacity of the first pair (normal, over, down, disabled) holding this image. */
     juce::Image SetImageOpacity (const juce::Image& image, float opacity);
 
+    enum Pair { normalPair, overPair, downPair, disabledPair, numPairs };
+
+    /** Sets the opacity of one pair directly, whatever images it holds. */
+    void SetPairOpacity (Pair pair, float opacity);
+    float GetPairOpacity (Pair pair) const noexcept   { return opacities[pair]; }
+
     /** The image of the current state and toggle state (see the table in the .cpp). */
     juce::Image GetCurrentImage() const;
 
@@ -43,8 +49,6 @@ public:
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
 private:
-    enum Pair { normalPair, overPair, downPair, disabledPair, numPairs };
-
     bool scaleToFit = true, preserveProportions = true;
     juce::uint8 alphaThreshold = 0;
     juce::Image offImages[numPairs], onImages[numPairs];

@@ -23,4 +23,20 @@ public:
     virtual OpenGLImageConverter* GetOpenGLImageConverter()   { return nullptr; }
 };
 
+/** An image by resource path: through the image loader (the variant for the interface scale)
+    when there is one, else through the image cache; null without either or when it is missing. */
+inline juce::Image FetchImage (ResourceManager* resourceManager, const juce::String& path)
+{
+    if (resourceManager == nullptr)
+        return {};
+
+    if (auto* loader = resourceManager->GetImageLoader())
+        return loader->GetImage (path);
+
+    if (auto* cache = resourceManager->GetImageCache())
+        return cache->GetImage (path);
+
+    return {};
+}
+
 } // namespace Corvane::PlexaLayout

@@ -148,6 +148,20 @@ float ToAlphaThreshold (const juce::var& value)
     return static_cast<float> (juce::jlimit (0.0, 1.0, threshold));
 }
 
+std::optional<double> ToFiniteDouble (const juce::var& value, const juce::Identifier& attributeForLog)
+{
+    const auto number = ToDouble (value);
+
+    if (! std::isfinite (number))
+    {
+        juce::Logger::writeToLog ("Layout: \"" + attributeForLog.toString() + "\" of \"" + value.toString()
+                                  + "\" refused: not a finite number");
+        return std::nullopt;
+    }
+
+    return number;
+}
+
 juce::StringArray ParseItemList (const juce::String& text)
 {
     juce::StringArray tokens;

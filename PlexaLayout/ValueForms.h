@@ -50,6 +50,10 @@ std::optional<int> ToDragSensitivity (const juce::var& value);
 /** A hit-test alpha threshold: the number limited to 0 .. 1 (0 when it is not a number). */
 float ToAlphaThreshold (const juce::var& value);
 
+/** The number, or nothing and a log line naming the attribute when it is not finite (the
+    framework reads "nan" and "inf"): a widget keeps its setting rather than take such a value. */
+std::optional<double> ToFiniteDouble (const juce::var& value, const juce::Identifier& attributeForLog);
+
 /** Splits a combo-box item list: token i is the text of item i; an empty token is a position
     without an item. */
 juce::StringArray ParseItemList (const juce::String& text);

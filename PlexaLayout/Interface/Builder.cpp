@@ -12,6 +12,12 @@
 #include "Wrappers/Juce/Slider.h"
 #include "Wrappers/Juce/TextButton.h"
 #include "Wrappers/Juce/ToggleButton.h"
+#include "Modifiers/PlexaDynamicSlider.h"
+#include "Modifiers/PlexaLookAndFeels.h"
+#include "Wrappers/Plexa/DragAndLabelWrappers.h"
+#include "Wrappers/Plexa/ImageButtonWrapper.h"
+#include "Wrappers/Plexa/KnobAndSliderWrappers.h"
+#include "Wrappers/Plexa/LambdaWrappers.h"
 #include "Wrappers/Plexa/AnalogMeter.h"
 #include "Wrappers/Plexa/Displays.h"
 #include "Wrappers/Plexa/LedMeterPeakWrapper.h"
@@ -39,8 +45,8 @@ struct WidgetType
     WrapperMaker make;
 };
 
-// In the order the node type is compared. The toolkit widget types join as their wrappers are
-// written; until then their nodes are skipped like unknown ones.
+// In the order the node type is compared. Toolkit widget types without a wrapper yet are skipped
+// like unknown ones.
 const WidgetType widgetTypes[] = {
     { Identifiers::ImageComponent,  Make<Wrappers::Juce::ImageComponent> },
     { Identifiers::ComboBox,        Make<Wrappers::Juce::ComboBox> },
@@ -50,6 +56,18 @@ const WidgetType widgetTypes[] = {
     { Identifiers::Slider,          Make<Wrappers::Juce::Slider> },
     { Identifiers::TextButton,      Make<Wrappers::Juce::TextButton> },
     { Identifiers::ToggleButton,    Make<Wrappers::Juce::ToggleButton> },
+
+    // Toolkit controls.
+    { Identifiers::PlexaImageButton,     Make<Wrappers::Plexa::ImageButton> },
+    { Identifiers::PlexaLambdaButton,    Make<Wrappers::Plexa::LambdaButton> },
+    { Identifiers::PlexaLambdaComponent, Make<Wrappers::Plexa::LambdaComponent> },
+    { Identifiers::PlexaLambdaSlider,    Make<Wrappers::Plexa::LambdaSlider> },
+    { Identifiers::PlexaKnob,            Make<Wrappers::Plexa::Knob> },
+    { Identifiers::PlexaSlider,          Make<Wrappers::Plexa::Slider> },
+    { Identifiers::PlexaCentredLabel,    Make<Wrappers::Plexa::CentredLabel> },
+    { Identifiers::PlexaDragButton,      Make<Wrappers::Plexa::DragButton> },
+    { Identifiers::PlexaMultipleStatesImageButton, Make<Wrappers::Plexa::MultipleStatesImageButton> },
+
     // Meters and displays.
     { Identifiers::PlexaAnalogMeter,       Make<Wrappers::Plexa::AnalogMeter> },
     { Identifiers::PlexaLedMeterPeak,      Make<Wrappers::Plexa::LedMeterPeakWrapper> },
@@ -166,8 +184,17 @@ Modifiers::Base* Builder::CreateModifier (const juce::ValueTree& modifierNode, R
         if (auto* modifier = factory->CreateModifier (modifierNode, resourceManager))
             return modifier;
 
-    // The built-in modifiers ("PlexaKnobLookAndFeel", "PlexaSliderLookAndFeel",
-    // "PlexaDynamicSlider") join with the toolkit slider wrappers that use them.
+    const auto type = modifierNode.getType();
+
+    if (type == Identifiers::PlexaKnobLookAndFeel)
+        return new Modifiers::PlexaKnobLookAndFeel (modifierNode, resourceManager);
+
+    if (type == Identifiers::PlexaSliderLookAndFeel)
+        return new Modifiers::PlexaSliderLookAndFeel (modifierNode, resourceManager);
+
+    if (type == Identifiers::PlexaDynamicSlider)
+        return new Modifiers::PlexaDynamicSlider (modifierNode, resourceManager);
+
     return nullptr;
 }
 
@@ -290,44 +317,38 @@ juce::String FindUnsupportedMarkup (const char* text)
 }
 } // namespace
 
-juce::ValueTree Builder::ParseDocument (const void* data, size_t size, const juce::String& nameForLog)
+juce::String Builder::FindDocumentProblem (const void* data, size_t size)
 {
     const auto* bytes = static_cast<const char*> (data);
 
+    // The framework walks text as UTF-8 and steps past the end of a malformed sequence.
     if (size > static_cast<size_t> (std::numeric_limits<int>::max())
-        || ! IsStrictUtf8 (reinterpret_cast<const unsigned char*> (bytes), size))
-    {
-        juce::Logger::writeToLog ("Layout: ERROR: \"" + nameForLog + "\" is not UTF-8 text");
-        return {};
-    }
+        || (size > 0 && ! IsStrictUtf8 (reinterpret_cast<const unsigned char*> (bytes), size)))
+        return "is not UTF-8 text";
 
-    return ParseDocument (size > 0 ? juce::String::fromUTF8 (bytes, static_cast<int> (size)) : juce::String(), nameForLog);
+    // The scans below stop at a zero byte, which the framework's text ends at as well.
+    const juce::String text (juce::CharPointer_UTF8 (size > 0 ? bytes : ""), juce::CharPointer_UTF8 (size > 0 ? bytes + size : ""));
+    const auto* terminated = text.toRawUTF8();
+
+    if (const auto refused = FindUnsupportedMarkup (terminated); refused.isNotEmpty())
+        return "holds " + refused;
+
+    if (NestingDepth (terminated) > maxDocumentDepth)
+        return "is nested deeper than " + juce::String (maxDocumentDepth) + " levels";
+
+    return {};
 }
 
-juce::ValueTree Builder::ParseDocument (const juce::String& xmlText, const juce::String& nameForLog)
+juce::ValueTree Builder::ParseDocument (const void* data, size_t size, const juce::String& nameForLog)
 {
-    // The framework walks text as UTF-8 and steps past the end of a malformed sequence.
-    const auto* bytes = xmlText.toRawUTF8();
-
-    if (! IsStrictUtf8 (reinterpret_cast<const unsigned char*> (bytes), xmlText.getNumBytesAsUTF8()))
+    if (const auto problem = FindDocumentProblem (data, size); problem.isNotEmpty())
     {
-        juce::Logger::writeToLog ("Layout: ERROR: \"" + nameForLog + "\" is not UTF-8 text");
+        juce::Logger::writeToLog ("Layout: ERROR: \"" + nameForLog + "\" " + problem);
         return {};
     }
 
-    if (const auto refused = FindUnsupportedMarkup (bytes); refused.isNotEmpty())
-    {
-        juce::Logger::writeToLog ("Layout: ERROR: \"" + nameForLog + "\" holds " + refused);
-        return {};
-    }
-
-    if (NestingDepth (bytes) > maxDocumentDepth)
-    {
-        juce::Logger::writeToLog ("Layout: ERROR: \"" + nameForLog + "\" is nested deeper than "
-                                  + juce::String (maxDocumentDepth) + " levels");
-        return {};
-    }
-
+    const auto* bytes = static_cast<const char*> (data);
+    const auto xmlText = size > 0 ? juce::String::fromUTF8 (bytes, static_cast<int> (size)) : juce::String();
     juce::XmlDocument document (xmlText);
     const auto element = document.getDocumentElement();
 
@@ -339,6 +360,11 @@ juce::ValueTree Builder::ParseDocument (const juce::String& xmlText, const juce:
     }
 
     return juce::ValueTree::fromXml (*element);
+}
+
+juce::ValueTree Builder::ParseDocument (const juce::String& xmlText, const juce::String& nameForLog)
+{
+    return ParseDocument (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8(), nameForLog);
 }
 
 } // namespace Corvane::PlexaLayout::Interface

@@ -69,6 +69,11 @@ public:
         are refused before they become text (the framework's text conversion overruns on them). */
     static juce::ValueTree ParseDocument (const void* data, size_t size, const juce::String& nameForLog);
 
+    /** What makes the document's UTF-8 bytes unsafe for the framework's XML parser (malformed
+        UTF-8, markup it mishandles, too deep a nesting), or an empty text when they may be parsed.
+        Every XML document the program reads passes this check first. */
+    static juce::String FindDocumentProblem (const void* data, size_t size);
+
     /** Deeper documents are refused before they are parsed (a panel needs three levels). */
     static constexpr int maxDocumentDepth = 64;
 

@@ -13,6 +13,12 @@
 #include "Wrappers/Juce/Slider.h"
 #include "Wrappers/Juce/TextButton.h"
 #include "Wrappers/Juce/ToggleButton.h"
+#include "Modifiers/PlexaDynamicSlider.h"
+#include "Modifiers/PlexaLookAndFeels.h"
+#include "Wrappers/Plexa/DragAndLabelWrappers.h"
+#include "Wrappers/Plexa/ImageButtonWrapper.h"
+#include "Wrappers/Plexa/KnobAndSliderWrappers.h"
+#include "Wrappers/Plexa/LambdaWrappers.h"
 #include "Wrappers/Plexa/AnalogMeter.h"
 #include "Wrappers/Plexa/Displays.h"
 #include "Wrappers/Plexa/LedMeterPeakWrapper.h"
@@ -79,42 +85,16 @@ PropertyComponents::Base* CreateWidgetPropertyComponent (juce::ValueTree node, c
     if (type == Ids::TextButton)       return Wrappers::Juce::TextButton::CreatePropertyComponent (node, attribute);
     if (type == Ids::ToggleButton)     return Wrappers::Juce::ToggleButton::CreatePropertyComponent (node, attribute);
 
-    if (type == Ids::PlexaImageButton)
-    {
-        if (IsOneOf (attribute, { Ids::OpacityOnOff, Ids::OpacityOver, Ids::OpacityDown, Ids::OpacityDisabled,
-                                  Ids::AlphaThreshold }))
-            return Text (node, attribute, "Insert a value between 0.0 and 1.0");
+    if (type == Ids::PlexaImageButton)      return Wrappers::Plexa::ImageButton::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaLambdaButton)     return Wrappers::Plexa::LambdaButton::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaLambdaComponent)  return Wrappers::Plexa::LambdaComponent::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaLambdaSlider)     return Wrappers::Plexa::LambdaSlider::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaKnob)             return Wrappers::Plexa::Knob::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaSlider)           return Wrappers::Plexa::Slider::CreatePropertyComponent (node, attribute);
 
-        if (attribute == Ids::ClickingToggleState)
-            return Check (node, attribute);
+    if (type == Ids::PlexaCentredLabel)     return Wrappers::Plexa::CentredLabel::CreatePropertyComponent (node, attribute);
 
-        return DefaultRow (node, attribute);
-    }
-
-    if (type == Ids::PlexaCentredLabel)
-    {
-        if (IsOneOf (attribute, { Ids::LabelText, Ids::LabelFont, Ids::LabelFontSize }))
-            return Text (node, attribute);
-
-        if (IsOneOf (attribute, { Ids::LabelTextColor, Ids::LabelBackgroundColor, Ids::EditorTextColor,
-                                  Ids::EditorHighlightedTextColor, Ids::EditorHighlightColor,
-                                  Ids::EditorBackgroundColor, Ids::EditorCaretColor }))
-            return Colour (node, attribute);
-
-        return DefaultRow (node, attribute);
-    }
-
-    if (type == Ids::PlexaDragButton)
-    {
-        if (IsOneOf (attribute, { Ids::TextOffColour, Ids::TextOnColour, Ids::BackgroundOffColour1,
-                                  Ids::BackgroundOffColour2, Ids::BackgroundOnColour1, Ids::BackgroundOnColour2 }))
-            return Colour (node, attribute);
-
-        if (IsOneOf (attribute, { Ids::Editable, Ids::DrawBackground, Ids::DrawBorder, Ids::DrawShadow, Ids::DrawLight }))
-            return Check (node, attribute);
-
-        return DefaultRow (node, attribute);
-    }
+    if (type == Ids::PlexaDragButton)       return Wrappers::Plexa::DragButton::CreatePropertyComponent (node, attribute);
 
     if (type == Ids::PlexaRotatableKnob)
         return attribute == Ids::EnableRightClick ? Check (node, attribute) : DefaultRow (node, attribute);
@@ -147,11 +127,15 @@ PropertyComponents::Base* CreateModifierPropertyComponent (juce::ValueTree node,
     const auto type = node.getType();
 
     if (type == Ids::PlexaSliderLookAndFeel)
-        return Text (node, attribute, attribute == Ids::SliderImagePath ? juce::String ("Use a relative path") : juce::String());
+        return Modifiers::PlexaSliderLookAndFeel::CreatePropertyComponent (node, attribute);
 
-    // The knob look-and-feel and the value-label modifiers choose their rows in their own
-    // classes; until those are written every attribute gets a text row.
-    if (type == Ids::PlexaKnobLookAndFeel || type == Ids::PlexaDynamicSlider || type == Ids::CustomProperties)
+    if (type == Ids::PlexaKnobLookAndFeel)
+        return Modifiers::PlexaKnobLookAndFeel::CreatePropertyComponent (node, attribute);
+
+    if (type == Ids::PlexaDynamicSlider)
+        return Modifiers::PlexaDynamicSlider::CreatePropertyComponent (node, attribute);
+
+    if (type == Ids::CustomProperties)
         return Text (node, attribute);
 
     return nullptr;

@@ -10,6 +10,9 @@
 #include "Modifiers/Base.h"
 #include "PropertyComponents/Checkbox.h"
 #include "Wrappers/Base.h"
+#include "LambdaButton.h"
+#include "LambdaComponent.h"
+#include "LambdaSlider.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,32 @@ public:
 
 private:
     std::shared_ptr<int> aliveAtDestruction;
+};
+
+/** Plays an application painter: fills its lambda widget with its "Colour". */
+class FillPainter : public Corvane::PlexaLayout::Modifiers::Base
+{
+public:
+    FillPainter (juce::ValueTree modifierNode, Corvane::PlexaLayout::ResourceManager* resourceManagerToUse)
+        : Base (std::move (modifierNode), resourceManagerToUse)
+    {
+        SetDefaultProperty ("Colour", "ff2080ff");
+    }
+
+    void SetWidget (juce::Component* component) override
+    {
+        const auto colour = juce::Colour::fromString (node["Colour"].toString());
+        auto fill = [colour] (auto*, juce::Graphics& g) { g.fillAll (colour); };
+
+        if (auto* lambda = dynamic_cast<Corvane::Plexa::LambdaComponent*> (component))
+            lambda->SetPaintFunction (fill);
+        else if (auto* button = dynamic_cast<Corvane::Plexa::LambdaButton*> (component))
+            button->SetPaintFunction (fill);
+        else if (auto* slider = dynamic_cast<Corvane::Plexa::LambdaSlider*> (component))
+            slider->SetPaintFunction (fill);
+    }
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
 };
 
 /** A stand-in wrapper for "Label" nodes, to show the factory is asked before the built-in table. */
@@ -126,6 +155,14 @@ public:
             lastModifier = modifier;
             return modifier;
         }
+
+        // The painter types the factory offers for the lambda widgets.
+        static const juce::StringArray painters { "LambdaComponentPainter", "LambdaSliderPainter",
+                                                  "LambdaButtonGlowPainter", "LambdaButtonTextPainter",
+                                                  "LambdaButtonSVGPainter", "LambdaButtonNextBack" };
+
+        if (painters.contains (modifierNode.getType().toString()))
+            return new FillPainter (modifierNode, resourceManager);
 
         return nullptr;
     }

@@ -5,7 +5,9 @@ set -u
 
 app="$1"
 home=$(mktemp -d)
-export HOME="$home"
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" CALYRA_DEVELOPER_RES=""
+# The configuration file the build writes beside the binary names its pack.
+export CALYRA_REGISTRY_FILE="$2"
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$home"' EXIT
 
 if [ -z "${DISPLAY:-}" ]; then

@@ -76,30 +76,175 @@ inline bool DrainMessages (int timeoutMs = 10000)
 /** A mouse event on the component from the main mouse source, for calling a component's mouse
     callbacks directly. */
 inline juce::MouseEvent MakeMouseEvent (juce::Component& component, juce::Point<float> position,
-                                        juce::ModifierKeys modifiers, bool wasDragged = false)
+                                        juce::ModifierKeys modifiers, bool wasDragged = false,
+                                        int clicks = 1, juce::Point<float> downPosition = { -1.0f, -1.0f })
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
                              juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &component, &component, now, position, now, 1, wasDragged);
+                             &component, &component, now,
+                             downPosition.x < 0.0f ? position : downPosition, now, clicks, wasDragged);
 }
+
+/** A time for input sent through a peer: a second after the previous one, so separate clicks
+    never count as double clicks. */
+inline juce::int64 NextPeerTime()
+{
+    static juce::int64 time = juce::Time::currentTimeMillis();
+    time += 1000;
+    return time;
+}
+
+/** Holds keyboard modifiers down while it lives: the framework takes the keys of a mouse event
+    from its global modifier state, not from what the peer is given. */
+class HeldKeys
+{
+public:
+    explicit HeldKeys (juce::ModifierKeys keys)
+        : previous (juce::ModifierKeys::currentModifiers)
+    {
+        juce::ModifierKeys::currentModifiers = keys.withoutMouseButtons();
+    }
+
+    ~HeldKeys()   { juce::ModifierKeys::currentModifiers = previous; }
+
+private:
+    juce::ModifierKeys previous;
+};
 
 /** Moves the mouse to the position (in the peer's coordinates), presses the buttons and releases
     them, through the peer as the window system would: the framework picks the component under the
-    mouse itself. */
+    mouse itself. Keyboard modifiers given with the buttons (Ctrl) come with the press. */
 inline void ClickThroughPeer (juce::ComponentPeer& peer, juce::Point<float> position,
                               juce::ModifierKeys buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
 {
-    static juce::int64 time = juce::Time::currentTimeMillis();
+    const auto time = NextPeerTime();
     const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
     const auto pressure = juce::MouseInputSource::defaultPressure;
+    const auto keys = buttons.withoutMouseButtons();
+    const HeldKeys held (keys);
 
-    // Clicks a second apart never count as double clicks.
-    time += 1000;
-    peer.handleMouseEvent (mouse, position, {}, pressure, 0.0f, time);
+    peer.handleMouseEvent (mouse, position, keys, pressure, 0.0f, time);
     peer.handleMouseEvent (mouse, position, buttons, pressure, 0.0f, time + 1);
-    peer.handleMouseEvent (mouse, position, {}, pressure, 0.0f, time + 2);
+    peer.handleMouseEvent (mouse, position, keys, pressure, 0.0f, time + 2);
 }
+
+/** Two clicks 100 ms apart at the same place: a double click. */
+inline void DoubleClickThroughPeer (juce::ComponentPeer& peer, juce::Point<float> position)
+{
+    const auto time = NextPeerTime();
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    const auto pressure = juce::MouseInputSource::defaultPressure;
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+
+    peer.handleMouseEvent (mouse, position, {}, pressure, 0.0f, time);
+
+    for (int click = 0; click < 2; ++click)
+    {
+        peer.handleMouseEvent (mouse, position, left, pressure, 0.0f, time + 100 * click + 1);
+        peer.handleMouseEvent (mouse, position, {}, pressure, 0.0f, time + 100 * click + 2);
+    }
+}
+
+/** Presses at `from`, moves in `steps` even steps to `to` with the buttons held, and releases
+    there (unless `release` is false, to look at a pressed state). */
+inline void DragThroughPeer (juce::ComponentPeer& peer, juce::Point<float> from, juce::Point<float> to,
+                             juce::ModifierKeys buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                             int steps = 10, bool release = true)
+{
+    const auto time = NextPeerTime();
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    const auto pressure = juce::MouseInputSource::defaultPressure;
+    const auto keys = buttons.withoutMouseButtons();
+    const HeldKeys held (keys);
+
+    peer.handleMouseEvent (mouse, from, keys, pressure, 0.0f, time);
+    peer.handleMouseEvent (mouse, from, buttons, pressure, 0.0f, time + 1);
+
+    for (int i = 1; i <= steps; ++i)
+        peer.handleMouseEvent (mouse, from + (to - from) * ((float) i / (float) steps), buttons, pressure, 0.0f,
+                               time + 1 + i);
+
+    if (release)
+        peer.handleMouseEvent (mouse, to, keys, pressure, 0.0f, time + steps + 2);
+}
+
+/** Moves the mouse (no buttons) to the position. */
+inline void MoveThroughPeer (juce::ComponentPeer& peer, juce::Point<float> position)
+{
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
+                           juce::MouseInputSource::defaultPressure, 0.0f, NextPeerTime());
+}
+
+/** Turns the wheel over the position by `deltaY` (positive is away from the user). */
+inline void WheelThroughPeer (juce::ComponentPeer& peer, juce::Point<float> position, float deltaY)
+{
+    const auto time = NextPeerTime();
+    MoveThroughPeer (peer, position);
+
+    juce::MouseWheelDetails wheel;
+    wheel.deltaX = 0.0f;
+    wheel.deltaY = deltaY;
+    wheel.isReversed = false;
+    wheel.isSmooth = false;
+    wheel.isInertial = false;
+    peer.handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position, time + 1, wheel);
+}
+
+/** Sends a key to the component with the keyboard focus, as the window system would. */
+inline bool KeyThroughPeer (juce::ComponentPeer& peer, const juce::KeyPress& key)
+{
+    return peer.handleKeyPress (key);
+}
+
+/** Types the text one character at a time. */
+inline void TypeThroughPeer (juce::ComponentPeer& peer, const juce::String& text)
+{
+    for (auto c : text)
+        peer.handleKeyPress (juce::KeyPress ((int) c, juce::ModifierKeys(), c));
+}
+
+/** A window on the (virtual) desktop holding test components; shown once constructed. Xvfb has
+    no window manager: ask for the focus and wait with PumpMessagesUntil. */
+class DesktopHost : public juce::Component
+{
+public:
+    explicit DesktopHost (int width = 400, int height = 300)
+    {
+        setOpaque (true);
+        setBounds (0, 0, width, height);
+        addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        setVisible (true);
+        PumpMessagesUntil ([this] { return isShowing() && getPeer() != nullptr; });
+    }
+
+    ~DesktopHost() override
+    {
+        // Children belong to the tests; they only leave the window here.
+        removeAllChildren();
+        removeFromDesktop();
+    }
+
+    void paint (juce::Graphics& g) override   { g.fillAll (juce::Colour (0xff202020)); }
+
+    juce::ComponentPeer& Peer()   { return *getPeer(); }
+
+    /** What the window shows now, also saved to the file when one is given. */
+    juce::Image Snapshot (const juce::File& file = {})
+    {
+        auto image = createComponentSnapshot (getLocalBounds());
+
+        if (file != juce::File())
+        {
+            file.getParentDirectory().createDirectory();
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out)) << file.getFullPathName();
+        }
+
+        return image;
+    }
+};
 
 /** A fresh folder below the system's temporary folder, deleted with everything in it. */
 class ScratchFolder

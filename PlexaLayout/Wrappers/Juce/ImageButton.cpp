@@ -8,23 +8,6 @@
 namespace Corvane::PlexaLayout::Wrappers::Juce
 {
 
-namespace
-{
-juce::Image FetchImage (ResourceManager* resourceManager, const juce::String& path)
-{
-    if (resourceManager == nullptr)
-        return {};
-
-    if (auto* loader = resourceManager->GetImageLoader())
-        return loader->GetImage (path);
-
-    if (auto* cache = resourceManager->GetImageCache())
-        return cache->GetImage (path);
-
-    return {};
-}
-} // namespace
-
 RightClickAwareImageButton::RightClickAwareImageButton (const juce::String& name)
     : juce::ImageButton (name)
 {

@@ -94,13 +94,7 @@ void ImageComponent::LoadImage()
     if (path.isEmpty() || resourceManager == nullptr)
         return;
 
-    juce::Image image;
-
-    if (auto* loader = resourceManager->GetImageLoader())
-        image = loader->GetImage (path);
-    else if (auto* cache = resourceManager->GetImageCache())
-        image = cache->GetImage (path);
-
+    const auto image = FetchImage (resourceManager, path);
     component->setImage (image);
 
     if (auto* converter = resourceManager->GetOpenGLImageConverter(); converter != nullptr && openGLConversion)

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Calyra_AppState.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace Corvane::Products::Calyra
+{
+
+class SharedData;
+
+/** Whether a quit request may end the program: yes without shared data or with its quit block
+    off; no while a firmware job holds the block. */
+bool MayQuit (const SharedData* sharedData);
+
+/**
+    The application object: one instance only, started by the framework's entry. Its initialise
+    builds the shared data (which runs the start-up checks), the model, the main view and the main
+    window; shutdown takes them down again in order. Message thread only.
+*/
+class CalyraApplication : public juce::JUCEApplication
+{
+public:
+    CalyraApplication();
+    ~CalyraApplication() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override   { return false; }
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String&) override {}
+    void systemRequestedQuit() override;
+
+    /** The one top-level window; closing it asks the application to quit. */
+    class MainWindow : public juce::DocumentWindow
+    {
+    public:
+        MainWindow (const juce::String& name, juce::Colour background);
+
+        void closeButtonPressed() override;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
+    };
+
+    /** The main window as the start-up makes it: titled, with the native title bar, resizable by
+        its border, holding a MainWindowComponent around the view, centred and visible. */
+    static std::unique_ptr<MainWindow> CreateMainWindow (const juce::String& name, juce::Component* mainView);
+
+private:
+    // Declared in this order; the destructor deletes the model, then the window.
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<Models::AppState> model;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalyraApplication)
+};
+
+} // namespace Corvane::Products::Calyra

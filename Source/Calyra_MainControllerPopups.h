@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Calyra_ModalConnectionComponent.h"
+#include "Calyra_PopupMenuRecord.h"
+
+#include <functional>
+#include <memory>
+
+namespace Corvane::Products::Calyra
+{
+namespace Models { class Base; }
+
+namespace Controllers
+{
+
+// The main controller's popups, as free functions its members call.
+
+/** Shows the connection popup for a new speaker in the view: replaces (and deletes) the popup
+    held, registers the listener, and places it at 810, 500 (300 by 170), always on top. Does
+    nothing when the model is not the application-state model. */
+void ShowDeviceConnectedModal (std::unique_ptr<Widgets::ModalConnectionComponent>& connectionPopup,
+                               Models::Base* model, juce::Component* view,
+                               Widgets::ModalConnectionComponent::Listener* listener,
+                               const HW::DeviceInfo& device);
+
+/** Shows the menu tree at the target and waits until it closes, then calls the callback once with
+    the chosen item's id, or 0 when the menu was dismissed. */
+void ShowMenuTree (juce::Component* target, const PopupMenuRecord& root, const std::function<void (int)>& callback);
+
+/** The panel document of the connection popup. */
+inline const juce::String deviceConnectedPanel { "DeviceConnected.xml" };
+
+} // namespace Controllers
+} // namespace Corvane::Products::Calyra

@@ -1,0 +1,82 @@
+#include "X11Windows.h"
+
+#include <X11/Xutil.h>
+
+namespace calyra::x11
+{
+
+namespace
+{
+void Collect (Display* display, Window window, const std::string& title, std::vector<Window>& found)
+{
+    XWindowAttributes attributes {};
+
+    if (XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable
+        && WindowTitle (display, window) == title)
+        found.push_back (window);
+
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return;
+
+    for (unsigned int i = 0; i < count; ++i)
+        Collect (display, children[i], title, found);
+
+    if (children != nullptr)
+        XFree (children);
+}
+} // namespace
+
+void IgnoreErrors()
+{
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+}
+
+std::string WindowTitle (Display* display, Window window)
+{
+    XTextProperty property {};
+
+    if (XGetWMName (display, window, &property) == 0 || property.value == nullptr)
+        return {};
+
+    // The bytes as they are: the application's titles are ASCII whatever the encoding says.
+    std::string title (reinterpret_cast<const char*> (property.value), property.nitems);
+    XFree (property.value);
+    return title;
+}
+
+std::vector<Window> FindWindows (Display* display, const std::string& title)
+{
+    std::vector<Window> found;
+    Collect (display, DefaultRootWindow (display), title, found);
+    return found;
+}
+
+void CreateWindowManagerAtoms (Display* display)
+{
+    for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                              "_NET_WM_STATE_FULLSCREEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO" })
+        XInternAtom (display, name, False);
+
+    XSync (display, False);
+}
+
+long PixelAt (Display* display, Window window, int x, int y)
+{
+    auto* image = XGetImage (display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return -1;
+
+    const auto pixel = XGetPixel (image, 0, 0);
+    const auto rgb = static_cast<long> (((pixel & image->red_mask) >> 16) << 16 | ((pixel & image->green_mask) >> 8) << 8
+                                        | (pixel & image->blue_mask));
+    XDestroyImage (image);
+    return rgb;
+}
+
+} // namespace calyra::x11
