@@ -20,8 +20,10 @@
 #include "Wrappers/Plexa/LambdaWrappers.h"
 #include "Wrappers/Plexa/AnalogMeter.h"
 #include "Wrappers/Plexa/Displays.h"
+#include "Wrappers/Plexa/LambdaMeter.h"
 #include "Wrappers/Plexa/LedMeterPeakWrapper.h"
 #include "Wrappers/Plexa/MeterPeak.h"
+#include "Wrappers/Plexa/RotatableKnob.h"
 
 #include <cstring>
 #include <limits>
@@ -72,6 +74,8 @@ const WidgetType widgetTypes[] = {
     { Identifiers::PlexaAnalogMeter,       Make<Wrappers::Plexa::AnalogMeter> },
     { Identifiers::PlexaLedMeterPeak,      Make<Wrappers::Plexa::LedMeterPeakWrapper> },
     { Identifiers::PlexaMeterPeak,         Make<Wrappers::Plexa::MeterPeak> },
+    { Identifiers::PlexaLambdaMeter,       Make<Wrappers::Plexa::LambdaMeter> },
+    { Identifiers::PlexaRotatableKnob,     Make<Wrappers::Plexa::RotatableKnob> },
     { Identifiers::PlexaTunerOscilloscope, Make<Wrappers::Plexa::TunerOscilloscope> },
     { Identifiers::PlexaTunerSeismograph,  Make<Wrappers::Plexa::TunerSeismograph> },
     { Identifiers::PlexaSlicerButton,      Make<Wrappers::Plexa::SlicerButton> },

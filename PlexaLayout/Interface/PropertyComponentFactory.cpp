@@ -21,8 +21,10 @@
 #include "Wrappers/Plexa/LambdaWrappers.h"
 #include "Wrappers/Plexa/AnalogMeter.h"
 #include "Wrappers/Plexa/Displays.h"
+#include "Wrappers/Plexa/LambdaMeter.h"
 #include "Wrappers/Plexa/LedMeterPeakWrapper.h"
 #include "Wrappers/Plexa/MeterPeak.h"
+#include "Wrappers/Plexa/RotatableKnob.h"
 
 #include <initializer_list>
 
@@ -96,13 +98,12 @@ PropertyComponents::Base* CreateWidgetPropertyComponent (juce::ValueTree node, c
 
     if (type == Ids::PlexaDragButton)       return Wrappers::Plexa::DragButton::CreatePropertyComponent (node, attribute);
 
-    if (type == Ids::PlexaRotatableKnob)
-        return attribute == Ids::EnableRightClick ? Check (node, attribute) : DefaultRow (node, attribute);
-
     // Meters and displays.
     if (type == Ids::PlexaAnalogMeter)        return Wrappers::Plexa::AnalogMeter::CreatePropertyComponent (node, attribute);
     if (type == Ids::PlexaLedMeterPeak)       return Wrappers::Plexa::LedMeterPeakWrapper::CreatePropertyComponent (node, attribute);
     if (type == Ids::PlexaMeterPeak)          return Wrappers::Plexa::MeterPeak::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaLambdaMeter)        return Wrappers::Plexa::LambdaMeter::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaRotatableKnob)      return Wrappers::Plexa::RotatableKnob::CreatePropertyComponent (node, attribute);
     if (type == Ids::PlexaTunerOscilloscope)  return Wrappers::Plexa::TunerOscilloscope::CreatePropertyComponent (node, attribute);
     if (type == Ids::PlexaTunerSeismograph)   return Wrappers::Plexa::TunerSeismograph::CreatePropertyComponent (node, attribute);
     if (type == Ids::PlexaSlicerButton)       return Wrappers::Plexa::SlicerButton::CreatePropertyComponent (node, attribute);

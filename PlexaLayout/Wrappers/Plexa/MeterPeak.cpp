@@ -1,6 +1,6 @@
 #include "Wrappers/Plexa/MeterPeak.h"
 
-#include "Interface/CustomFactory.h"
+#include "Wrappers/Plexa/LambdaWrappers.h"
 #include "PropertyComponents/Choice.h"
 #include "ValueForms.h"
 #include "Wrappers/Plexa/MeterRanges.h"
@@ -84,14 +84,7 @@ PropertyComponents::Base* MeterPeak::CreatePropertyComponent (const juce::ValueT
         return new PropertyComponents::Choice (widgetNode, attribute, textStyleNames, {});
 
     if (attribute == lookAndFeel)
-    {
-        juce::StringArray items { "Empty" };
-
-        for (const auto& type : Interface::GetModifierTypes (widgetNode))
-            items.add (type.toString());
-
-        return new PropertyComponents::Choice (widgetNode, attribute, items, {});
-    }
+        return PainterChoice::CreateRow (widgetNode, attribute);
 
     return Base::CreatePropertyComponent (widgetNode, attribute);
 }
