@@ -6,6 +6,7 @@
 #include "AnalogMeter.h"
 #include "LedMeterPeak.h"
 #include "MeterPeak.h"
+#include "RotatableKnob.h"
 #include "TunerDisplays.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,11 @@ TEST (MeterSnapshot, EveryMeterAndDisplayAtSetValues)
         samples[i] = 0.7f * std::sin (static_cast<float> (i) * 0.1f);
     p.Find<Toolkit::TunerOscilloscope> ("Oscilloscope").SetSamples (samples);
 
+    auto& knob = p.Find<Toolkit::RotatableKnob> ("Knob");
+    ASSERT_EQ (knob.GetNumFrames(), 16);
+    knob.SetVerticalValue (0.7f, false);
+    knob.SetHorizontalValue (1.0f);
+
     const auto shot = p.Shoot();
     SavePng (shot, "meters-displays.png");
     const auto rest = p.Shoot();
@@ -131,4 +137,31 @@ TEST (MeterSnapshot, EveryMeterAndDisplayAtSetValues)
     for (int y = 290; y < 350; ++y)
         scoped += shot.getPixelAt (320, y).getGreen() > 150 ? 1 : 0;
     EXPECT_GT (scoped, 0);
+
+    // The knob shows a frame, turned by 0.1 radians: its dial fills the middle, not the corner.
+    EXPECT_NE (shot.getPixelAt (430 + 32, 220 + 32), juce::Colour (0xff16181c));
+    EXPECT_EQ (shot.getPixelAt (430 + 1, 220 + 1), juce::Colour (0xff16181c));
+}
+
+// The snapshot tool sets meter values and LED levels as it sets control values.
+TEST (MeterSnapshot, TheSnapshotToolSetsMeterValuesAndLedLevels)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE (calyra::testing::WriteMeterImages (folder.Get()));
+    const auto out = folder.Get().getChildFile ("tool.png");
+
+    juce::ChildProcess tool;
+    ASSERT_TRUE (tool.start (juce::StringArray { CALYRA_LAYOUT_SNAPSHOT, "--resources", folder.Get().getFullPathName(),
+                                                 "--panel", juce::File (CALYRA_LAYOUT_FIXTURES).getChildFile ("AllMetersDisplays.xml").getFullPathName(),
+                                                 "--out", out.getFullPathName(), "--value", "LedBar=1", "--value", "Peak=0.6" }));
+    const auto output = tool.readAllProcessOutput();
+    ASSERT_TRUE (tool.waitForProcessToFinish (60000)) << output;
+    ASSERT_EQ (tool.getExitCode(), 0u) << output;
+
+    const auto image = juce::ImageFileFormat::loadFrom (out);
+    ASSERT_TRUE (image.isValid());
+    // Every LED of the bar lit, the top one (LED 19, red) included; the peak's band up to 0.6.
+    EXPECT_GT (image.getPixelAt (300, 10 + 5).getRed(), 150);
+    EXPECT_GT (image.getPixelAt (300, 10 + 195).getGreen(), 150);
+    EXPECT_EQ (image.getPixelAt (220 + 45, 10 + 180), juce::Colour (0xff006ae3));
 }

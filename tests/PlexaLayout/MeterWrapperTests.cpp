@@ -7,6 +7,8 @@
 #include "PropertyComponents/Choice.h"
 #include "PropertyComponents/ColorPicker.h"
 #include "TestFactory.h"
+#include "LambdaMeter.h"
+#include "RotatableKnob.h"
 #include "Wrappers/Plexa/AnalogMeter.h"
 #include "Wrappers/Plexa/Displays.h"
 #include "Wrappers/Plexa/LedMeterPeakWrapper.h"
@@ -84,6 +86,11 @@ TEST (MeterWrappers, NodesWithoutAttributesGainTheirDefaults)
                                  { "RectangleColor", "ffff0000" }, { "WidthBands", 13 }, { "RectangleStep", 0 } } },
         { "PlexaTunerSeismograph", { { "WaveColor", "ff008000" } } },
         { "PlexaTunerOscilloscope", { { "WaveColor", "ff008000" } } },
+        { "PlexaLambdaMeter", { { "PaintFunction", 0 } } },
+        { "PlexaRotatableKnob", { { "EnableRightClick", false }, { "VerticalRangeStart", 0 }, { "VerticalRangeEnd", 1 },
+                                  { "HorizontalRangeStart", 0 }, { "HorizontalRangeEnd", 1 }, { "StartAngle", -0.1 },
+                                  { "EndAngle", 0.1 }, { "DragSensitivity", 100 }, { "Velocity", 5 }, { "FilmStripPath", "" },
+                                  { "FilmStripFileName", "" }, { "NumFrames", 0 }, { "ImageInset", 0 } } },
     };
 
     for (const auto& c : cases)
@@ -250,6 +257,9 @@ public:
         if (widgetNode.getType() == Ids::PlexaMeterPeak)
             return { "TestPeakLook" };
 
+        if (widgetNode.getType() == Ids::PlexaLambdaMeter)
+            return { "TestPainter" };
+
         return TestFactory::GetModifierTypes (widgetNode);
     }
 
@@ -360,6 +370,8 @@ TEST (MeterWrappers, EditorRows)
         { "PlexaDelayGraph", "BandDivisorColour", "colour" }, { "PlexaDelayGraph", "CornerRadius", "other" },
         { "PlexaSlicerButton", "ShowBorder", "check" },       { "PlexaSlicerButton", "RectangleColour", "colour" },
         { "PlexaSlicerSlider", "SliderBackgroundColor", "colour" }, { "PlexaTunerSeismograph", "WaveColor", "colour" },
+        { "PlexaLambdaMeter", "PaintFunction", "choice" },    { "PlexaRotatableKnob", "EnableRightClick", "check" },
+        { "PlexaRotatableKnob", "NumFrames", "other" },
     };
 
     for (const auto& c : cases)
@@ -412,4 +424,96 @@ TEST (MeterWrappers, AHostileDocumentBuildsAndPaintsWithLogLines)
     EXPECT_TRUE (lines.contains ("HingePointX \"nan\" refused"));
     EXPECT_TRUE (lines.contains ("RefreshRate \"0\" refused"));
     EXPECT_TRUE (lines.contains ("LEDs refused"));
+}
+
+TEST (DisplayWrappers, TheFilmStripIsNamedFromItsFirstFrame)
+{
+    OneWidget panel (Node ("PlexaRotatableKnob", { { "NumFrames", 3 } }), false);
+
+    // Knobs/Gain/gain_000.png ... gain_002.png: the number in the name only sets the digit count.
+    for (int k = 0; k < 3; ++k)
+        panel.WriteImage ("Knobs/Gain/gain_" + juce::String (k).paddedLeft ('0', 3) + ".png", juce::Colours::orange);
+
+    const auto folder = juce::String (::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/Knobs/Gain";
+    panel.Node().setProperty ("FilmStripPath", folder, nullptr);
+    panel.Node().setProperty ("FilmStripFileName", "gain_000", nullptr);
+    panel.Build();
+    auto& knob = panel.Widget<Toolkit::RotatableKnob>();
+    ASSERT_EQ (knob.GetNumFrames(), 3);
+    knob.SetVerticalValue (1.0f, false);
+    EXPECT_EQ (knob.GetCurrentFrame().getPixelAt (1, 1), juce::Colours::orange);
+    EXPECT_EQ (knob.GetFirstFrame(), 0);
+    EXPECT_EQ (knob.GetLastFrame(), 2);
+
+    // With ".png" in the name the last piece has seven characters: gain_0000000.png, not there.
+    panel.Node().setProperty ("FilmStripFileName", "gain_000.png", nullptr);
+    EXPECT_EQ (knob.GetNumFrames(), 3);
+    EXPECT_FALSE (knob.GetCurrentFrame().isValid());
+
+    // A name without "_" loads nothing and keeps the frames; no frames at all: the whole knob reacts.
+    panel.Node().setProperty ("FilmStripFileName", "gain_000", nullptr);
+    panel.Node().setProperty ("FilmStripFileName", "gain", nullptr);
+    EXPECT_TRUE (knob.GetCurrentFrame().isValid());
+    panel.Node().setProperty ("NumFrames", 0, nullptr);
+    EXPECT_FALSE (knob.GetCurrentFrame().isValid());
+    EXPECT_TRUE (knob.IsOpaqueAt (50, 50));
+
+    LogCapture log;
+    panel.Node().setProperty ("NumFrames", 1000000, nullptr);
+    panel.Node().setProperty ("FilmStripFileName", "gain_000", nullptr);
+    EXPECT_EQ (knob.GetLastFrame(), -1);
+    EXPECT_TRUE (log.GetLines().joinIntoString ("\n").contains ("NumFrames 1000000 refused"));
+}
+
+TEST (DisplayWrappers, KnobNumbersAreCheckedAsTheyArrive)
+{
+    OneWidget panel (Node ("PlexaRotatableKnob", { { "HorizontalRangeEnd", 2 }, { "StartAngle", -0.5 } }));
+    auto& knob = panel.Widget<Toolkit::RotatableKnob>();
+    EXPECT_EQ (knob.GetHorizontalRange(), juce::Range<float> (0.0f, 2.0f));
+    EXPECT_EQ (knob.GetStartAngle(), -0.5f);
+    EXPECT_EQ (knob.GetDragSensitivity(), 100.0f);
+    EXPECT_EQ (knob.GetVelocity(), 5.0f);
+    EXPECT_FALSE (knob.IsRightClickEnabled());
+
+    LogCapture log;
+    panel.Node().setProperty ("DragSensitivity", 0, nullptr);
+    panel.Node().setProperty ("Velocity", -2, nullptr);
+    panel.Node().setProperty ("EndAngle", "inf", nullptr);
+    panel.Node().setProperty ("VerticalRangeStart", "nan", nullptr);
+    EXPECT_EQ (knob.GetDragSensitivity(), 100.0f);
+    EXPECT_EQ (knob.GetVelocity(), 5.0f);
+    EXPECT_EQ (knob.GetEndAngle(), 0.1f);
+    EXPECT_EQ (knob.GetVerticalRange(), juce::Range<float> (0.0f, 1.0f));
+    EXPECT_EQ (log.GetLines().size(), 4);
+
+    // A horizontal range without width draws at the start angle.
+    panel.Node().setProperty ("HorizontalRangeEnd", 0, nullptr);
+    knob.SetHorizontalValue (0.7f);
+    EXPECT_EQ (knob.GetAngle(), -0.5f);
+}
+
+TEST (MeterWrappers, ThePaintedMeterTakesAPainterChoice)
+{
+    auto owned = std::make_unique<PeakLookFactory>();
+    auto* factory = owned.get();
+    Corvane::PlexaLayout::Interface::SetCustomFactory (std::move (owned));
+
+    {
+        OneWidget panel (Node ("PlexaLambdaMeter"));
+        auto& meter = panel.Widget<Toolkit::LambdaMeter>();
+        EXPECT_EQ (panel.Node()["PaintFunction"].toString(), "0");
+        EXPECT_FALSE (meter.ValueToProportion);
+
+        panel.Node().setProperty ("PaintFunction", 1, nullptr);
+        EXPECT_TRUE (panel.Node().getChildWithName ("TestPainter").isValid());
+        ASSERT_NE (factory->lastModifier, nullptr);
+        EXPECT_EQ (factory->lastModifier->widget.getComponent(), &meter);
+
+        meter.PaintFunction = [] (Toolkit::LambdaMeter*, juce::Graphics&) {};
+        panel.Node().setProperty ("PaintFunction", 0, nullptr);
+        EXPECT_FALSE (panel.Node().getChildWithName ("TestPainter").isValid());
+        EXPECT_FALSE (meter.PaintFunction);
+    }
+
+    Corvane::PlexaLayout::Interface::SetCustomFactory (nullptr);
 }
