@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JuceTestSupport.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -7,8 +9,8 @@
 namespace calyra::testing
 {
 
-/** A window on the desktop holding one component at its top left, with mouse input sent
-    through the window's peer as the window system would send it. */
+/** A window on the desktop holding one component at its top left, with mouse gestures through
+    any number of points sent through the window's peer (the shared peer helpers for the rest). */
 class PeerWindow
 {
 public:
@@ -47,24 +49,19 @@ public:
         Release (*(points.end() - 1), mods);
     }
 
-    void Wheel (juce::Point<float> p, float deltaY)
-    {
-        const juce::MouseWheelDetails wheel { 0.0f, deltaY, false, false, false };
-        window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, p, time++, wheel);
-    }
+    void Wheel (juce::Point<float> p, float deltaY)   { WheelThroughPeer (*window.getPeer(), p, deltaY); }
 
 private:
     void Send (juce::Point<float> p, juce::ModifierKeys mods)
     {
         auto* peer = window.getPeer();
         ASSERT_NE (peer, nullptr);
-        juce::ModifierKeys::currentModifiers = mods;
+        const HeldKeys held (mods);
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
-                                juce::MouseInputSource::defaultPressure, 0.0f, time++);
+                                juce::MouseInputSource::defaultPressure, 0.0f, NextPeerTime());
     }
 
     juce::Component window;
-    juce::int64 time = juce::Time::currentTimeMillis();
 };
 
 } // namespace calyra::testing
