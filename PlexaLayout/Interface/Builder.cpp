@@ -19,6 +19,12 @@
 #include "Wrappers/Plexa/KnobAndSliderWrappers.h"
 #include "Wrappers/Plexa/LambdaWrappers.h"
 #include "Wrappers/Plexa/PlexaComboBox.h"
+#include "Wrappers/Plexa/AnalogMeter.h"
+#include "Wrappers/Plexa/Displays.h"
+#include "Wrappers/Plexa/LambdaMeter.h"
+#include "Wrappers/Plexa/LedMeterPeakWrapper.h"
+#include "Wrappers/Plexa/MeterPeak.h"
+#include "Wrappers/Plexa/RotatableKnob.h"
 
 #include <cstring>
 #include <limits>
@@ -65,6 +71,19 @@ const WidgetType widgetTypes[] = {
     { Identifiers::PlexaDragButton,      Make<Wrappers::Plexa::DragButton> },
     { Identifiers::PlexaMultipleStatesImageButton, Make<Wrappers::Plexa::MultipleStatesImageButton> },
     { Identifiers::PlexaComboBox,        Make<Wrappers::Plexa::PlexaComboBox> },
+
+    // Meters and displays.
+    { Identifiers::PlexaAnalogMeter,       Make<Wrappers::Plexa::AnalogMeter> },
+    { Identifiers::PlexaLedMeterPeak,      Make<Wrappers::Plexa::LedMeterPeakWrapper> },
+    { Identifiers::PlexaMeterPeak,         Make<Wrappers::Plexa::MeterPeak> },
+    { Identifiers::PlexaLambdaMeter,       Make<Wrappers::Plexa::LambdaMeter> },
+    { Identifiers::PlexaRotatableKnob,     Make<Wrappers::Plexa::RotatableKnob> },
+    { Identifiers::PlexaTunerOscilloscope, Make<Wrappers::Plexa::TunerOscilloscope> },
+    { Identifiers::PlexaTunerSeismograph,  Make<Wrappers::Plexa::TunerSeismograph> },
+    { Identifiers::PlexaSlicerButton,      Make<Wrappers::Plexa::SlicerButton> },
+    { Identifiers::PlexaSlicerSlider,      Make<Wrappers::Plexa::SlicerSlider> },
+    { Identifiers::PlexaDelayGraph,        Make<Wrappers::Plexa::DelayGraph> },
+    { Identifiers::PlexaWaveDisplayer,     Make<Wrappers::Plexa::WaveDisplayer> },
 };
 } // namespace
 

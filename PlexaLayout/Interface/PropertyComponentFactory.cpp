@@ -20,6 +20,12 @@
 #include "Wrappers/Plexa/KnobAndSliderWrappers.h"
 #include "Wrappers/Plexa/LambdaWrappers.h"
 #include "Wrappers/Plexa/PlexaComboBox.h"
+#include "Wrappers/Plexa/AnalogMeter.h"
+#include "Wrappers/Plexa/Displays.h"
+#include "Wrappers/Plexa/LambdaMeter.h"
+#include "Wrappers/Plexa/LedMeterPeakWrapper.h"
+#include "Wrappers/Plexa/MeterPeak.h"
+#include "Wrappers/Plexa/RotatableKnob.h"
 
 #include <initializer_list>
 
@@ -91,32 +97,21 @@ PropertyComponents::Base* CreateWidgetPropertyComponent (juce::ValueTree node, c
 
     if (type == Ids::PlexaCentredLabel)     return Wrappers::Plexa::CentredLabel::CreatePropertyComponent (node, attribute);
 
-    if (type == Ids::PlexaAnalogMeter)
-    {
-        if (IsOneOf (attribute, { Ids::ShadowOn, Ids::MotionBlur }))            return Check (node, attribute);
-        if (IsOneOf (attribute, { Ids::IndicatorColor, Ids::ShadowColor }))     return Colour (node, attribute);
-        return DefaultRow (node, attribute);
-    }
-
     if (type == Ids::PlexaComboBox)         return Wrappers::Plexa::PlexaComboBox::CreatePropertyComponent (node, attribute);
     if (type == Ids::PlexaDragButton)       return Wrappers::Plexa::DragButton::CreatePropertyComponent (node, attribute);
 
-    if (type == Ids::PlexaRotatableKnob)
-        return attribute == Ids::EnableRightClick ? Check (node, attribute) : DefaultRow (node, attribute);
-
-    if (type == Ids::PlexaTunerOscilloscope || type == Ids::PlexaTunerSeismograph)
-        return attribute == Ids::WaveColor ? Colour (node, attribute) : DefaultRow (node, attribute);
-
-    if (type == Ids::PlexaSlicerButton)
-    {
-        if (IsOneOf (attribute, { Ids::ButtonColourOn, Ids::ButtonColourOff, Ids::RectangleColour }))
-            return Colour (node, attribute);
-
-        if (attribute == Ids::ShowBorder)
-            return Check (node, attribute);
-
-        return DefaultRow (node, attribute);
-    }
+    // Meters and displays.
+    if (type == Ids::PlexaAnalogMeter)        return Wrappers::Plexa::AnalogMeter::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaLedMeterPeak)       return Wrappers::Plexa::LedMeterPeakWrapper::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaMeterPeak)          return Wrappers::Plexa::MeterPeak::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaLambdaMeter)        return Wrappers::Plexa::LambdaMeter::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaRotatableKnob)      return Wrappers::Plexa::RotatableKnob::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaTunerOscilloscope)  return Wrappers::Plexa::TunerOscilloscope::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaTunerSeismograph)   return Wrappers::Plexa::TunerSeismograph::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaSlicerButton)       return Wrappers::Plexa::SlicerButton::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaSlicerSlider)       return Wrappers::Plexa::SlicerSlider::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaDelayGraph)         return Wrappers::Plexa::DelayGraph::CreatePropertyComponent (node, attribute);
+    if (type == Ids::PlexaWaveDisplayer)      return Wrappers::Plexa::WaveDisplayer::CreatePropertyComponent (node, attribute);
 
     // The remaining toolkit types choose their rows in their own wrappers; until those are
     // written they get the default rows.

@@ -5,6 +5,8 @@
 //                   [--set <Id>.<Attribute>=<value>]... [--value <Id>=<number>]...
 
 #include "DragButton.h"
+#include "LedMeterPeak.h"
+#include "Meter.h"
 #include "Interface/Builder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,13 +23,18 @@ int Fail (const juce::String& message)
     return 1;
 }
 
-/** Sets a slider, knob or drag button to the number; false for any other widget. */
+/** Sets a slider, knob, drag button or meter to the number (an LED meter's level); false for any
+    other widget. */
 bool SetValue (juce::Component* component, double value)
 {
     if (auto* slider = dynamic_cast<juce::Slider*> (component))
         slider->setValue (value, juce::sendNotificationSync);
     else if (auto* dragButton = dynamic_cast<Corvane::Plexa::DragButton*> (component))
         dragButton->SetValue ((float) value, true);
+    else if (auto* meter = dynamic_cast<Corvane::Plexa::Meter*> (component))
+        meter->SetValue ((float) value);
+    else if (auto* leds = dynamic_cast<Corvane::Plexa::LedMeterPeak*> (component))
+        leds->SetLevel ((float) value);
     else
         return false;
 

@@ -14,12 +14,7 @@ const juce::Identifier paintFunction ("PaintFunction"), toggled ("Toggled"), con
 
 PropertyComponents::Base* PainterRow (const juce::ValueTree& node, const juce::Identifier& attribute)
 {
-    juce::StringArray names { "Empty" };
-
-    for (const auto& type : Interface::GetModifierTypes (node))
-        names.add (type.toString());
-
-    return new PropertyComponents::Choice (node, attribute, names, {});
+    return PainterChoice::CreateRow (node, attribute);
 }
 
 bool IsOneOf (const juce::Identifier& name, std::initializer_list<juce::Identifier> names)
@@ -27,6 +22,16 @@ bool IsOneOf (const juce::Identifier& name, std::initializer_list<juce::Identifi
     return std::find (names.begin(), names.end(), name) != names.end();
 }
 } // namespace
+
+PropertyComponents::Base* PainterChoice::CreateRow (const juce::ValueTree& node, const juce::Identifier& attribute)
+{
+    juce::StringArray names { "Empty" };
+
+    for (const auto& type : Interface::GetModifierTypes (node))
+        names.add (type.toString());
+
+    return new PropertyComponents::Choice (node, attribute, names, {});
+}
 
 void PainterChoice::Select (Base& wrapper, const juce::var& choice, const std::function<void()>& clearHook)
 {

@@ -22,6 +22,9 @@ public:
 
     juce::ValueTree GetPainterNode() const   { return painterNode; }
 
+    /** The editor's row for a modifier choice: "Empty", then the types the factory offers. */
+    static PropertyComponents::Base* CreateRow (const juce::ValueTree& widgetNode, const juce::Identifier& attribute);
+
 private:
     juce::ValueTree painterNode;
 };
