@@ -284,3 +284,84 @@ TEST_F (DeviceManagerController, ConfirmationsKeepBothSidesOfOneDeviceCode)
     EXPECT_EQ (controller->GetCurrentDevices().count (2), 0u);
     EXPECT_TRUE (main.Has ("TopBarAlert 4"));
 }
+
+TEST_F (DeviceManagerController, ARestoreIsJudgedOnTheFirmwareJustRead)
+{
+    calyra::sim::SpeakerSim speaker (137, "SN-L", tree);
+    SetFirmware (speaker, 1, 3, 9);
+    Start();
+
+    // Remembered from a run when it still had a supported version.
+    controller->GetCurrentDevices()[2] = DeviceInfo::FromVar ("137|SN-L|1.4.1");
+    ASSERT_TRUE (WaitListed ("SN-L"));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return main.Has ("Modal SN-L"); }, 20000));
+
+    EXPECT_EQ (controller->GetCurrentDevices().count (2), 0u);
+    EXPECT_FALSE (Side (AppStateIds::CurrentDeviceL).IsValid());
+    EXPECT_TRUE (env.LogLines().joinIntoString ("\n").contains ("Skipping restore connect of speaker device[ Rulvan, SN-L, 1.3.9 ] FW: 1.3.9"));
+}
+
+TEST_F (DeviceManagerController, StartUpEndsAfterElevenStableTicks)
+{
+    Start();
+    EXPECT_FALSE (controller->IsStartupComplete());
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return controller->IsStartupComplete(); }, 10000));
+
+    // After start-up an empty report has no first speaker to test; a new speaker with nothing
+    // remembered is logged, not offered.
+    controller->DeviceConnected ({});
+    controller->DeviceConnected ({ DeviceInfo::FromVar ("137|SN-N|1.4.1") });
+    EXPECT_FALSE (main.Has ("Modal SN-N"));
+
+    // With another speaker remembered for a side the popup is offered.
+    controller->GetCurrentDevices()[3] = DeviceInfo::FromVar ("137|SN-R|1.4.1");
+    controller->DeviceConnected ({ DeviceInfo::FromVar ("137|SN-N|1.4.1") });
+    EXPECT_TRUE (main.Has ("Modal SN-N"));
+}
+
+TEST_F (DeviceManagerController, PairRulesAndCalibrationStates)
+{
+    Start();
+    const auto left = DeviceInfo::FromVar ("137|SN-L|1.4.1"), right = DeviceInfo::FromVar ("137|SN-R|1.4.1");
+    auto settings = Cadrin::DeviceManager::DefaultSettings();
+    model.SetDeviceSettings (left, settings);
+    settings.input_delay_ms = 4.0f;
+    model.SetDeviceSettings (right, settings);
+    model.SetMuteDimState (left, false, false);
+    model.SetMuteDimState (right, false, false);
+    model.SetProperty (AppStateIds::WantLinkButtonOn, true);
+    controller->RemoveListener (&main);   // the sides are placed by hand here
+    model.SetProperty (AppStateIds::CurrentDeviceL, left.ToVar());
+    model.SetProperty (AppStateIds::CurrentDeviceR, right.ToVar());
+    controller->AddListener (&main);
+
+    struct Case { bool lockL, lockR, aligned; };
+    for (const auto& c : { Case { false, false, false }, Case { true, false, true }, Case { false, true, true }, Case { true, true, true } })
+    {
+        model.SetProperty (AppStateIds::WantDelayLockL, c.lockL);
+        model.SetProperty (AppStateIds::WantDelayLockR, c.lockR);
+        EXPECT_EQ (controller->ValidateControlsAlignment(), c.aligned) << c.lockL << c.lockR;
+    }
+
+    // STEADY while the calibration view is hidden opens it and leaves mini view.
+    model.SetProperty (AppStateIds::MiniViewModeEnabled, true);
+    Corvane::HW::CadrinFamily::CalibrationState steady;
+    steady.point = 2;
+    steady.state = 1;
+    controller->CalibrationStateChanged (left, steady);
+    EXPECT_TRUE (static_cast<bool> (model.GetProperty (AppStateIds::CalibrationViewVisible, false)));
+    EXPECT_FALSE (static_cast<bool> (model.GetProperty (AppStateIds::MiniViewModeEnabled, true)));
+
+    // SUCCESS while linked with the other speaker not on CAL: the stored link is turned off.
+    Models::SetUserSetting (AppStateIds::LinkToggleState, "1");
+    Corvane::HW::CadrinFamily::CalibrationState success;
+    success.state = 6;
+    controller->CalibrationStateChanged (right, success);
+    EXPECT_EQ (Models::GetUserSetting (AppStateIds::LinkToggleState, {}), "0");
+
+    settings.active_preset = 1;
+    model.SetDeviceSettings (left, settings);
+    Models::SetUserSetting (AppStateIds::LinkToggleState, "1");
+    controller->CalibrationStateChanged (right, success);
+    EXPECT_EQ (Models::GetUserSetting (AppStateIds::LinkToggleState, {}), "1");
+}
