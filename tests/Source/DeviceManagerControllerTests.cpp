@@ -77,24 +77,13 @@ protected:
         ASSERT_TRUE (shared != nullptr && shared->IsInitialised());
         ASSERT_TRUE (tree.isValid());
 
-        Corvane::HW::SetMiddlewareLink (nullptr);
-        mw_services services;
-        services.use_process_roots = false;
-        services.roots = tree.roots();
-        set_mw_services (services);
-        mw_timing fast;
-        fast.poll_period_ms = 1;
-        fast.scan_period_ms = 50;
-        fast.exit_try_interval_ms = 25;
-        fast.device_end_try_interval_ms = 5;
-        set_mw_timing (fast);
+        middleware = std::make_unique<calyra::testing::proxy::FastMiddlewareOnRoots> (tree);
     }
 
     void TearDown() override
     {
         Stop();
-        set_mw_timing (mw_timing {});
-        set_mw_services (mw_services {});
+        middleware = nullptr;
     }
 
     void Start()
@@ -132,6 +121,7 @@ protected:
 
     calyra::testing::ShellEnvironment env;
     calyra::sim::FakeDeviceTree tree;
+    std::unique_ptr<calyra::testing::proxy::FastMiddlewareOnRoots> middleware;
     Models::AppState model;
     MainStandIn main;
     std::unique_ptr<Controllers::DeviceManager> controller;

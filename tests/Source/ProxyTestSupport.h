@@ -585,4 +585,33 @@ protected:
     std::unique_ptr<TestProxy> proxy;
 };
 
+//==============================================================================
+/** The real middleware bound to a fake device tree's roots with short waits, for as long as it
+    lives; the product's roots and waits come back afterwards. */
+struct FastMiddlewareOnRoots
+{
+    template <typename Tree>
+    explicit FastMiddlewareOnRoots (Tree& tree)
+    {
+        Corvane::HW::SetMiddlewareLink (nullptr);
+        mw_services services;
+        services.use_process_roots = false;
+        services.roots = tree.roots();
+        set_mw_services (services);
+
+        mw_timing fast;
+        fast.poll_period_ms = 1;
+        fast.scan_period_ms = 50;
+        fast.exit_try_interval_ms = 25;
+        fast.device_end_try_interval_ms = 5;
+        set_mw_timing (fast);
+    }
+
+    ~FastMiddlewareOnRoots()
+    {
+        set_mw_timing (mw_timing {});
+        set_mw_services (mw_services {});
+    }
+};
+
 } // namespace calyra::testing::proxy
