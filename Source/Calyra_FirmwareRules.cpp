@@ -61,3 +61,17 @@ bool IsSoftwareUpdateRequired (const HW::DeviceInfo& device)
 }
 
 } // namespace Corvane::Products::Calyra
+
+namespace Corvane::Products::Calyra
+{
+
+juce::String SupportedFirmwareVersionText (std::int32_t deviceCode)
+{
+    for (const auto& entry : minimumFirmwareVersions)
+        if (entry.deviceCode == deviceCode)
+            return entry.version;
+
+    return {};
+}
+
+} // namespace Corvane::Products::Calyra

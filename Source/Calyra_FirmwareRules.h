@@ -17,3 +17,11 @@ bool IsFirmwareUpdateRequired (const HW::DeviceInfo& device);
 bool IsSoftwareUpdateRequired (const HW::DeviceInfo& device);
 
 } // namespace Corvane::Products::Calyra
+
+namespace Corvane::Products::Calyra
+{
+
+/** The family's supported firmware version as text ("1.4.1"), or empty for a code of no family. */
+juce::String SupportedFirmwareVersionText (std::int32_t deviceCode);
+
+} // namespace Corvane::Products::Calyra

@@ -396,9 +396,5 @@ std::unique_ptr<juce::Drawable> Builder::ParseSvg (const void* data, size_t size
     return drawable;
 }
 
-juce::ValueTree Builder::ParseDocument (const juce::String& xmlText, const juce::String& nameForLog)
-{
-    return ParseDocument (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8(), nameForLog);
-}
 
 } // namespace Corvane::PlexaLayout::Interface

@@ -1,0 +1,357 @@
+// The device-manager controller with the real middleware and proxy against simulated speakers:
+// choosing, confirming, refusing, linking, unplugging and restoring the two sides.
+
+#include "ProxyTestSupport.h"
+#include "ShellTestSupport.h"
+
+#include <Calyra_AppState.h>
+#include <Calyra_AppStateIds.h>
+#include <Calyra_DeviceManagerController.h>
+#include <Calyra_UserSettings.h>
+#include <SpeakerSim.h>
+
+using namespace Corvane::Products::Calyra;
+using calyra::testing::PumpMessagesUntil;
+using Corvane::HW::DeviceInfo;
+namespace cs = corvane::shared;
+
+namespace
+{
+/** Stands in for the main controller: records the requests and picks up each new side. */
+struct MainStandIn : Controllers::DeviceManager::Listener,
+                     Models::Base::Listener
+{
+    void DisplayFirmwareUpdateWindow (std::vector<DeviceInfo> devices, std::vector<juce::Identifier> sides) override
+    {
+        calls.push_back ("FirmwareWindow " + juce::String (devices.at (0).serialNumber) + " " + sides.at (0).toString());
+    }
+
+    void ShowTopBarAlert (Windows::AlertType type) override
+    {
+        calls.push_back ("TopBarAlert " + juce::String (static_cast<int> (type)));
+        if (model != nullptr)
+            model->currentAlertType = type;
+    }
+
+    void ShowAlertWindow (Windows::AlertType type) override   { calls.push_back ("AlertWindow " + juce::String (static_cast<int> (type))); }
+    void ShowDeviceConnectedModal (const DeviceInfo& d) override { calls.push_back ("Modal " + juce::String (d.serialNumber)); }
+    void SelectedDeviceDisconnected() override                { calls.push_back ("SelectedDeviceDisconnected"); }
+
+    void ModelPropertyChanged (juce::Identifier property, juce::var value) override
+    {
+        if (controller != nullptr && (property == AppStateIds::CurrentDeviceL || property == AppStateIds::CurrentDeviceR))
+            controller->SelectSpeaker (property, DeviceInfo::FromVar (value));
+    }
+
+    bool Has (const juce::String& call) const   { return std::find (calls.begin(), calls.end(), call) != calls.end(); }
+
+    Models::AppState* model = nullptr;
+    Controllers::DeviceManager* controller = nullptr;
+    std::vector<juce::String> calls;
+};
+
+DeviceInfo Listed (Controllers::DeviceManager& controller, const std::string& serial)
+{
+    for (const auto& device : controller.GetDeviceManagerBase()->GetConnectedDevices())
+        if (device.serialNumber == serial)
+            return device;
+
+    return {};
+}
+
+void SetFirmware (calyra::sim::SpeakerSim& speaker, std::uint8_t major, std::uint8_t minor, std::uint8_t patch)
+{
+    auto identity = speaker.state<cs::msg::BoardIdentity>();
+    ASSERT_NE (identity, nullptr);
+    identity->firmware_version = { major, minor, patch };
+    speaker.setState (*identity);
+}
+
+class DeviceManagerController : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        env.SetResPath (juce::File (CALYRA_TEST_PACK));
+        auto* shared = env.Start();
+        ASSERT_TRUE (shared != nullptr && shared->IsInitialised());
+        ASSERT_TRUE (tree.isValid());
+
+        middleware = std::make_unique<calyra::testing::proxy::RealMiddlewareOnFakeTree> (tree.roots());
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        middleware = nullptr;
+    }
+
+    void Start()
+    {
+        Controllers::DeviceManager::Timing timing;
+        timing.startupTickMs = 10;
+        timing.proxy.idleWaitMs = 5;
+        timing.proxy.blockingStartPauseMs = 10;
+        timing.proxy.connectionDebounceMs = 50;
+        controller = std::make_unique<Controllers::DeviceManager> (nullptr, timing);
+        main.model = &model;
+        main.controller = controller.get();
+        controller->AddListener (&main);
+        controller->SetModel (&model);
+        model.AddListener (&main);
+    }
+
+    void Stop()
+    {
+        if (controller == nullptr)
+            return;
+
+        model.RemoveListener (&main);
+        controller->RemoveListener (&main);
+        controller->SetModel (nullptr);
+        controller = nullptr;
+    }
+
+    bool WaitListed (const std::string& serial)
+    {
+        return PumpMessagesUntil ([&] { return Listed (*controller, serial).IsValid(); }, 30000);
+    }
+
+    DeviceInfo Side (const juce::Identifier& side) const   { return DeviceInfo::FromVar (model.GetProperty (side, {})); }
+
+    calyra::testing::ShellEnvironment env;
+    calyra::sim::FakeDeviceTree tree;
+    std::unique_ptr<calyra::testing::proxy::RealMiddlewareOnFakeTree> middleware;
+    Models::AppState model;
+    MainStandIn main;
+    std::unique_ptr<Controllers::DeviceManager> controller;
+};
+} // namespace
+
+TEST_F (DeviceManagerController, TwoSpeakersAreChosenLinkedUnpluggedAndRestored)
+{
+    auto left = std::make_unique<calyra::sim::SpeakerSim> (137, "SN-L", tree);
+    calyra::sim::SpeakerSim right (137, "SN-R", tree);
+    SetFirmware (*left, 1, 4, 1);
+    SetFirmware (right, 1, 4, 1);
+    Start();
+    ASSERT_TRUE (WaitListed ("SN-L") && WaitListed ("SN-R"));
+
+    // The menu: item 1 none, then one item per listed speaker.
+    const auto& menu = controller->GetSpeakerMenuItems();
+    ASSERT_EQ (menu.size(), 3u);
+    EXPECT_FALSE (menu.at (1).IsValid());
+
+    // Left then right: settings read, then mute/dim, calibration data and identify on each wire.
+    controller->ConnectSpeaker (AppStateIds::CurrentDeviceL, Listed (*controller, "SN-L"), false);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceL).serialNumber == "SN-L"; }, 20000));
+    controller->ConnectSpeaker (AppStateIds::CurrentDeviceR, Listed (*controller, "SN-R"), false);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceR).serialNumber == "SN-R"; }, 20000));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return left->identifyCount() >= 1 && right.identifyCount() >= 1; }, 20000));
+
+    EXPECT_EQ (controller->GetCurrentDevices().at (2).serialNumber, "SN-L");
+    EXPECT_EQ (controller->GetCurrentDevices().at (3).serialNumber, "SN-R");
+    EXPECT_EQ (Models::GetUserSetting (AppStateIds::CurrentDeviceL, {}), "137|SN-L|1.4.1");
+    EXPECT_EQ (Models::GetUserSetting (AppStateIds::CurrentDeviceR, {}), "137|SN-R|1.4.1");
+
+    // Link wanted, the right speaker's voice differs: window 2 and top-bar alert 3.
+    const DeviceInfo l = Side (AppStateIds::CurrentDeviceL), r = Side (AppStateIds::CurrentDeviceR);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return model.GetDeviceSettings<Corvane::HW::CadrinFamily> (r) != nullptr; }, 20000));
+    auto rightSettings = *model.GetDeviceSettings<Corvane::HW::CadrinFamily> (r);
+    rightSettings.active_voice = static_cast<std::uint8_t> (rightSettings.active_voice + 1);
+    model.SetDeviceSettings (r, rightSettings);
+    model.SetProperty (AppStateIds::WantLinkButtonOn, true);
+    main.calls.clear();
+    EXPECT_FALSE (controller->ValidateControlsAlignment());
+    EXPECT_TRUE (main.Has ("AlertWindow 2"));
+    EXPECT_TRUE (main.Has ("TopBarAlert 3"));
+
+    // SetDelay on the left reaches both wires; with the right lock on, the right keeps its delay.
+    left->clearReceived();
+    right.clearReceived();
+    controller->SetDelay (l, 3.5f);
+    const auto settingsOf = [] (calyra::sim::SpeakerSim& s) { return s.state<cs::Cadrin::msg::device::GlobalSettings>(); };
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return settingsOf (*left)->settings.input_delay_ms == 3.5f
+                                                 && settingsOf (right)->settings.input_delay_ms == 3.5f; }, 20000));
+
+    // The locked side gets the pushed record with its own (cached) delay in it.
+    model.SetProperty (AppStateIds::WantDelayLockR, true);
+    right.clearReceived();
+    controller->SetDelay (l, 7.0f);
+    const auto settingsWrites = [] (calyra::sim::SpeakerSim& s)
+    {
+        const auto received = s.received();
+        return std::count_if (received.begin(), received.end(),
+                              [] (const auto& m) { return m.messageId == cs::Cadrin::msg::device::GlobalSettings::id; });
+    };
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return settingsOf (*left)->settings.input_delay_ms == 7.0f && settingsWrites (right) > 0; }, 20000));
+    EXPECT_EQ (settingsOf (right)->settings.input_delay_ms, rightSettings.input_delay_ms)
+        << "the locked side keeps its own delay";
+
+    // The left unplugged: side cleared, alert 3 cleared, the remembered entry kept.
+    main.calls.clear();
+    left = nullptr;
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! Side (AppStateIds::CurrentDeviceL).IsValid(); }, 20000));
+    EXPECT_TRUE (main.Has ("SelectedDeviceDisconnected"));
+    EXPECT_TRUE (main.Has ("TopBarAlert 0"));
+    EXPECT_EQ (controller->GetCurrentDevices().at (2).serialNumber, "SN-L");
+
+    // Plugged back: restored to its side.
+    left = std::make_unique<calyra::sim::SpeakerSim> (137, "SN-L", tree);
+    SetFirmware (*left, 1, 4, 1);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceL).serialNumber == "SN-L"; }, 30000));
+    EXPECT_TRUE (env.LogLines().joinIntoString ("\n").contains ("Restore connect speaker device[ Rulvan, SN-L, 1.4.1 ] FW: 1.4.1"));
+
+    // A new stack over the same user settings restores both sides.
+    Stop();
+    model.SetProperty (AppStateIds::CurrentDeviceL, DeviceInfo().ToVar());
+    model.SetProperty (AppStateIds::CurrentDeviceR, DeviceInfo().ToVar());
+    Start();
+
+    for (const auto& side : { AppStateIds::CurrentDeviceL, AppStateIds::CurrentDeviceR })
+    {
+        const auto remembered = DeviceInfo::FromVar (Models::GetUserSetting (side, {}));
+        if (remembered.IsValid())
+            controller->GetCurrentDevices()[Controllers::DeviceManager::SideKey (side)] = remembered;
+    }
+
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceL).serialNumber == "SN-L"
+                                                 && Side (AppStateIds::CurrentDeviceR).serialNumber == "SN-R"; }, 30000));
+}
+
+TEST_F (DeviceManagerController, FirmwareOutsideTheSupportedVersionIsRefused)
+{
+    calyra::sim::SpeakerSim old (137, "SN-OLD", tree), newer (137, "SN-NEW", tree);
+    SetFirmware (old, 1, 3, 9);
+    SetFirmware (newer, 1, 4, 2);
+    Start();
+    ASSERT_TRUE (WaitListed ("SN-OLD") && WaitListed ("SN-NEW"));
+    old.clearReceived();
+    newer.clearReceived();
+
+    controller->ConnectSpeaker (AppStateIds::CurrentDeviceL, Listed (*controller, "SN-OLD"), false);
+    EXPECT_TRUE (main.Has ("FirmwareWindow SN-OLD CurrentDeviceL"));
+
+    controller->ConnectSpeaker (AppStateIds::CurrentDeviceR, Listed (*controller, "SN-NEW"), false);
+    EXPECT_TRUE (main.Has ("TopBarAlert 5"));
+
+    // The force flag asks for the update even for a current speaker... and neither was read.
+    main.calls.clear();
+    controller->ConnectSpeaker (AppStateIds::CurrentDeviceR, Listed (*controller, "SN-NEW"), true);
+    EXPECT_TRUE (main.Has ("FirmwareWindow SN-NEW CurrentDeviceR"));
+
+    PumpMessagesUntil ([] { return false; }, 300);
+    const auto readSettings = [] (calyra::sim::SpeakerSim& s)
+    {
+        const auto received = s.received();
+        return std::count_if (received.begin(), received.end(), [] (const auto& m) { return m.messageId == cs::Cadrin::msg::device::GlobalSettings::id; });
+    };
+    EXPECT_EQ (readSettings (old), 0);
+    EXPECT_EQ (readSettings (newer), 0);
+    EXPECT_FALSE (Side (AppStateIds::CurrentDeviceL).IsValid());
+    EXPECT_FALSE (Side (AppStateIds::CurrentDeviceR).IsValid());
+}
+
+TEST_F (DeviceManagerController, ConfirmationsKeepBothSidesOfOneDeviceCode)
+{
+    Start();
+    const auto right137 = DeviceInfo::FromVar ("137|SN-R|1.4.1"), left138 = DeviceInfo::FromVar ("138|SN-X|1.4.1"),
+               left137 = DeviceInfo::FromVar ("137|SN-A|1.4.1");
+    model.SetProperty (AppStateIds::CurrentDeviceR, right137.ToVar());
+
+    Models::AppState::CadrinSettings settings {};
+    model.SetDeviceSettings (left137, settings);
+    model.SetProperty (AppStateIds::CurrentDeviceL, left137.ToVar());
+
+    // A 138 refused on the left: silently, and the left speaker keeps its cached settings.
+    controller->DeviceConnectionUpdated (AppStateIds::CurrentDeviceL, left138, true);
+    EXPECT_EQ (Side (AppStateIds::CurrentDeviceL).serialNumber, "SN-A");
+    EXPECT_NE (model.GetDeviceSettings<Corvane::HW::CadrinFamily> (left137), nullptr);
+
+    // A failed read: entry erased, alert 4.
+    controller->GetCurrentDevices()[2] = left137;
+    controller->DeviceConnectionUpdated (AppStateIds::CurrentDeviceL, left137, false);
+    EXPECT_EQ (controller->GetCurrentDevices().count (2), 0u);
+    EXPECT_TRUE (main.Has ("TopBarAlert 4"));
+}
+
+TEST_F (DeviceManagerController, ARestoreIsJudgedOnTheFirmwareJustRead)
+{
+    calyra::sim::SpeakerSim speaker (137, "SN-L", tree);
+    SetFirmware (speaker, 1, 3, 9);
+    Start();
+
+    // Remembered from a run when it still had a supported version.
+    controller->GetCurrentDevices()[2] = DeviceInfo::FromVar ("137|SN-L|1.4.1");
+    ASSERT_TRUE (WaitListed ("SN-L"));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return main.Has ("Modal SN-L"); }, 20000));
+
+    EXPECT_EQ (controller->GetCurrentDevices().count (2), 0u);
+    EXPECT_FALSE (Side (AppStateIds::CurrentDeviceL).IsValid());
+    EXPECT_TRUE (env.LogLines().joinIntoString ("\n").contains ("Skipping restore connect of speaker device[ Rulvan, SN-L, 1.3.9 ] FW: 1.3.9"));
+}
+
+TEST_F (DeviceManagerController, StartUpEndsAfterElevenStableTicks)
+{
+    Start();
+    EXPECT_FALSE (controller->IsStartupComplete());
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return controller->IsStartupComplete(); }, 10000));
+
+    // After start-up an empty report has no first speaker to test; a new speaker with nothing
+    // remembered is logged, not offered.
+    controller->DeviceConnected ({});
+    controller->DeviceConnected ({ DeviceInfo::FromVar ("137|SN-N|1.4.1") });
+    EXPECT_FALSE (main.Has ("Modal SN-N"));
+
+    // With another speaker remembered for a side the popup is offered.
+    controller->GetCurrentDevices()[3] = DeviceInfo::FromVar ("137|SN-R|1.4.1");
+    controller->DeviceConnected ({ DeviceInfo::FromVar ("137|SN-N|1.4.1") });
+    EXPECT_TRUE (main.Has ("Modal SN-N"));
+}
+
+TEST_F (DeviceManagerController, PairRulesAndCalibrationStates)
+{
+    Start();
+    const auto left = DeviceInfo::FromVar ("137|SN-L|1.4.1"), right = DeviceInfo::FromVar ("137|SN-R|1.4.1");
+    auto settings = Cadrin::DeviceManager::DefaultSettings();
+    model.SetDeviceSettings (left, settings);
+    settings.input_delay_ms = 4.0f;
+    model.SetDeviceSettings (right, settings);
+    model.SetMuteDimState (left, false, false);
+    model.SetMuteDimState (right, false, false);
+    model.SetProperty (AppStateIds::WantLinkButtonOn, true);
+    controller->RemoveListener (&main);   // the sides are placed by hand here
+    model.SetProperty (AppStateIds::CurrentDeviceL, left.ToVar());
+    model.SetProperty (AppStateIds::CurrentDeviceR, right.ToVar());
+    controller->AddListener (&main);
+
+    struct Case { bool lockL, lockR, aligned; };
+    for (const auto& c : { Case { false, false, false }, Case { true, false, true }, Case { false, true, true }, Case { true, true, true } })
+    {
+        model.SetProperty (AppStateIds::WantDelayLockL, c.lockL);
+        model.SetProperty (AppStateIds::WantDelayLockR, c.lockR);
+        EXPECT_EQ (controller->ValidateControlsAlignment(), c.aligned) << c.lockL << c.lockR;
+    }
+
+    // STEADY while the calibration view is hidden opens it and leaves mini view.
+    model.SetProperty (AppStateIds::MiniViewModeEnabled, true);
+    Corvane::HW::CadrinFamily::CalibrationState steady;
+    steady.point = 2;
+    steady.state = 1;
+    controller->CalibrationStateChanged (left, steady);
+    EXPECT_TRUE (static_cast<bool> (model.GetProperty (AppStateIds::CalibrationViewVisible, false)));
+    EXPECT_FALSE (static_cast<bool> (model.GetProperty (AppStateIds::MiniViewModeEnabled, true)));
+
+    // SUCCESS while linked with the other speaker not on CAL: the stored link is turned off.
+    Models::SetUserSetting (AppStateIds::LinkToggleState, "1");
+    Corvane::HW::CadrinFamily::CalibrationState success;
+    success.state = 6;
+    controller->CalibrationStateChanged (right, success);
+    EXPECT_EQ (Models::GetUserSetting (AppStateIds::LinkToggleState, {}), "0");
+
+    settings.active_preset = 1;
+    model.SetDeviceSettings (left, settings);
+    Models::SetUserSetting (AppStateIds::LinkToggleState, "1");
+    controller->CalibrationStateChanged (right, success);
+    EXPECT_EQ (Models::GetUserSetting (AppStateIds::LinkToggleState, {}), "1");
+}
