@@ -36,15 +36,8 @@ const juce::Identifier text ("Text"), font ("Font"), fontSize ("FontSize"), arro
     cornersRadius ("CornersRadius");
 }
 
-const juce::PathStrokeType Stroke (float width)
-{
-    return { width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt };
-}
-
-bool IsOneOf (const juce::Identifier& property, std::initializer_list<juce::Identifier> names)
-{
-    return std::find (names.begin(), names.end(), property) != names.end();
-}
+using Painters::IsOneOf;
+using Painters::Stroke;
 } // namespace
 
 //==============================================================================

@@ -119,13 +119,11 @@ PlexaLayout::PropertyComponents::Base* LambdaButtonGlowPainterModifier::CreatePr
 {
     using namespace PlexaLayout::PropertyComponents;
 
-    for (const auto& colour : { backgroundOffColor1, backgroundOffColor2, backgroundOnColor1, backgroundOnColor2, textOffColor, textOnColor })
-        if (property == colour)
-            return new ColorPicker (node, property, {});
+    if (Painters::IsOneOf (property, { backgroundOffColor1, backgroundOffColor2, backgroundOnColor1, backgroundOnColor2, textOffColor, textOnColor }))
+        return new ColorPicker (node, property, {});
 
-    for (const auto& flag : { drawSideGlow, drawBackground, drawBorder, drawShadow })
-        if (property == flag)
-            return new Checkbox (node, property, {});
+    if (Painters::IsOneOf (property, { drawSideGlow, drawBackground, drawBorder, drawShadow }))
+        return new Checkbox (node, property, {});
 
     return new String (node, property, {});
 }
@@ -177,7 +175,7 @@ void LambdaButtonGlowPainterModifier::Paint (const juce::ValueTree& node, juce::
     if (border)
     {
         g.setColour (juce::Colours::black);
-        g.strokePath (shape, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        g.strokePath (shape, Painters::Stroke (1.5f));
     }
 
     // A tiny button (or a short one with a shadow) has no pixels to render the content into.

@@ -154,6 +154,16 @@ juce::Font WithPoints (const juce::Font& font, float points)
     return font.withPointHeight (points);
 }
 
+juce::PathStrokeType Stroke (float width)
+{
+    return { width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt };
+}
+
+bool IsOneOf (const juce::Identifier& property, std::initializer_list<juce::Identifier> names)
+{
+    return std::find (names.begin(), names.end(), property) != names.end();
+}
+
 bool IsActive (const juce::Button& button)
 {
     return button.getState() == juce::Button::buttonDown || button.getToggleState();

@@ -77,6 +77,11 @@ juce::Image LoadImage (PlexaLayout::ResourceManager* resourceManager, const juce
 /** A copy of the font at a height in points (bounded the way the framework bounds heights). */
 juce::Font WithPoints (const juce::Font& font, float points);
 
+/** Strokes are mitred with flat ends unless a painter says otherwise. */
+juce::PathStrokeType Stroke (float width);
+
+bool IsOneOf (const juce::Identifier& property, std::initializer_list<juce::Identifier> names);
+
 /** The widget-state terms the painters draw from. */
 bool IsActive (const juce::Button& button);
 bool IsOver (const juce::Component& component);

@@ -39,15 +39,8 @@ namespace Effect
 const juce::Identifier backgroundColor ("BackgroundColor"), cornerRadius ("CornerRadius"), image ("Image"), disabled ("Disabled");
 }
 
-const juce::PathStrokeType Stroke (float width)
-{
-    return { width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt };
-}
-
-bool IsOneOf (const juce::Identifier& property, std::initializer_list<juce::Identifier> names)
-{
-    return std::find (names.begin(), names.end(), property) != names.end();
-}
+using Painters::IsOneOf;
+using Painters::Stroke;
 } // namespace
 
 //==============================================================================
