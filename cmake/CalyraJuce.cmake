@@ -17,6 +17,9 @@ target_link_libraries(calyra_juce
         juce::juce_gui_basics
         juce::juce_gui_extra
         juce::juce_opengl
+        juce::juce_audio_basics
+        juce::juce_audio_devices
+        juce::juce_audio_processors
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_lto_flags

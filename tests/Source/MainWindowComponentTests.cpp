@@ -156,7 +156,9 @@ TEST (MainWindowComponent, RestoresAndSavesTheWindowScale)
         EXPECT_EQ (restoring, c.restoredLine != nullptr);
 
         if (c.restoredLine != nullptr && c.width > 0)
+        {
             EXPECT_TRUE (log.contains (c.restoredLine));
+        }
 
         int damaged = 0;
 
@@ -174,13 +176,26 @@ TEST (MainWindowComponent, RestoresAndSavesTheWindowScale)
     }
 }
 
-TEST (MainWindowComponent, MiniViewSwitchesLimitsAndNeverSavesItsScale)
+namespace
 {
+/** A sound environment whose saved window scale is 1.25. */
+struct MiniView : ::testing::Test
+{
+    void SetUp() override
+    {
+        env.SetResPath (env.MakeResourceFolder ("installed", true));
+        shared = env.Start();
+        ASSERT_TRUE (shared->IsInitialised());
+        Models::SetUserSetting (AppStateIds::GUIScale, "<GuiScale ScaleRatioWidth=\"1.25\" ScaleRatioHeight=\"1.25\"/>");
+    }
+
     ShellEnvironment env;
-    env.SetResPath (env.MakeResourceFolder ("installed", true));
-    auto* shared = env.Start();
-    ASSERT_TRUE (shared->IsInitialised());
-    Models::SetUserSetting (AppStateIds::GUIScale, "<GuiScale ScaleRatioWidth=\"1.25\" ScaleRatioHeight=\"1.25\"/>");
+    SharedData* shared = nullptr;
+};
+} // namespace
+
+TEST_F (MiniView, SwitchesLimitsAndNeverSavesItsScale)
+{
 
     juce::Component view;
     view.setSize (1140, 700);
@@ -205,13 +220,8 @@ TEST (MainWindowComponent, MiniViewSwitchesLimitsAndNeverSavesItsScale)
     EXPECT_TRUE (log.contains ("Saving window size: 1425x875")) << "switching on saves the full view's scale";
 }
 
-TEST (MainWindowComponent, MiniViewBackToFullViewRestoresTheSavedSize)
+TEST_F (MiniView, BackToFullViewRestoresTheSavedSize)
 {
-    ShellEnvironment env;
-    env.SetResPath (env.MakeResourceFolder ("installed", true));
-    auto* shared = env.Start();
-    ASSERT_TRUE (shared->IsInitialised());
-    Models::SetUserSetting (AppStateIds::GUIScale, "<GuiScale ScaleRatioWidth=\"1.25\" ScaleRatioHeight=\"1.25\"/>");
 
     juce::Component view;
     MainWindowComponent component (&view);

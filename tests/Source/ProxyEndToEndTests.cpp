@@ -59,31 +59,19 @@ protected:
     {
         ASSERT_TRUE (tree.isValid());
         ASSERT_TRUE (Corvane::DDBGLogger::Logger::getInstance()->StartDebugLogFile (scratch.Get(), "Proxy End To End "));
-        Corvane::HW::SetMiddlewareLink (nullptr);
-
-        mw_services services;
-        services.use_process_roots = false;
-        services.roots = tree.roots();
-        set_mw_services (services);
-
-        mw_timing fast;
-        fast.poll_period_ms = 1;
-        fast.scan_period_ms = 50;
-        fast.exit_try_interval_ms = 25;
-        fast.device_end_try_interval_ms = 5;
-        set_mw_timing (fast);
+        middleware = std::make_unique<RealMiddlewareOnFakeTree> (tree.roots());
     }
 
     void TearDown() override
     {
         proxy = nullptr;
-        set_mw_timing (mw_timing {});
-        set_mw_services (mw_services {});
+        middleware = nullptr;
         Corvane::DDBGLogger::Logger::deleteInstance();
     }
 
     calyra::testing::ScratchFolder scratch;
     calyra::sim::FakeDeviceTree tree;
+    std::unique_ptr<RealMiddlewareOnFakeTree> middleware;
     RecordingListener listener;
     DeviceManagerBase hub;
     CadrinController controller;

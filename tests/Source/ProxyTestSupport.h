@@ -26,6 +26,35 @@
 namespace calyra::testing::proxy
 {
 
+/** Points the real middleware at a fake device tree's roots and makes its polls fast, for as long
+    as it lives; the proxy's middleware link is the real one. */
+class RealMiddlewareOnFakeTree
+{
+public:
+    explicit RealMiddlewareOnFakeTree (platform_roots roots)
+    {
+        Corvane::HW::SetMiddlewareLink (nullptr);
+
+        mw_services services;
+        services.use_process_roots = false;
+        services.roots = std::move (roots);
+        set_mw_services (services);
+
+        mw_timing fast;
+        fast.poll_period_ms = 1;
+        fast.scan_period_ms = 50;
+        fast.exit_try_interval_ms = 25;
+        fast.device_end_try_interval_ms = 5;
+        set_mw_timing (fast);
+    }
+
+    ~RealMiddlewareOnFakeTree()
+    {
+        set_mw_timing (mw_timing {});
+        set_mw_services (mw_services {});
+    }
+};
+
 using Corvane::HW::DeviceCommandProxyBase;
 using Corvane::HW::DeviceInfo;
 using Corvane::HW::FWVersion;

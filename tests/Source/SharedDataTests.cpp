@@ -307,3 +307,37 @@ TEST (SharedData, DamagedSettingsFilesAreKeptAsideAndLogged)
         }
     }
 }
+
+// The product manager starts from the user's configured path; a missing path or program is logged.
+TEST (SharedData, LaunchProductManagerStartsTheConfiguredProgram)
+{
+    ShellEnvironment env;
+    env.SetResPath (env.MakeResourceFolder ("installed", true));
+    auto* shared = env.Start();
+    ASSERT_TRUE (shared->IsInitialised());
+
+    const auto marker = env.Folder ("started");
+    const auto program = env.Folder ("product-manager.sh");
+    program.replaceWithText ("#!/bin/sh\ntouch '" + marker.getFullPathName() + "'\n", false, false, "\n");
+    program.setExecutePermission (true);
+
+    const auto configure = [&] (const juce::String& path)
+    {
+        env.RegistryFile().replaceWithText ("[SOFTWARE\\Corvane\\Calyra]\nResPath=" + env.Folder ("installed").getFullPathName()
+                                            + "\n[SOFTWARE\\Corvane\\Product Manager]\nPath=" + path + "\n");
+    };
+
+    configure ("");
+    shared->LaunchProductManager (nullptr);
+    configure (env.Folder ("missing.sh").getFullPathName());
+    shared->LaunchProductManager (nullptr);
+
+    const auto log = env.LogLines();
+    EXPECT_TRUE (log.contains ("SharedData: Can't find Corvane Product Manager path"));
+    EXPECT_TRUE (log.contains ("SharedData: Can't start Corvane Product Manager"));
+    EXPECT_FALSE (marker.exists());
+
+    configure (program.getFullPathName());
+    shared->LaunchProductManager (nullptr);
+    EXPECT_TRUE (calyra::testing::WaitWithoutMessageLoop ([&] { return marker.exists(); }));
+}

@@ -64,17 +64,7 @@ TEST (ShellEndToEnd, TheSecondSpeakerIsOfferedTheRightSide)
 
     calyra::sim::FakeDeviceTree tree;
     ASSERT_TRUE (tree.isValid());
-    Corvane::HW::SetMiddlewareLink (nullptr);
-    mw_services services;
-    services.use_process_roots = false;
-    services.roots = tree.roots();
-    set_mw_services (services);
-    mw_timing fast;
-    fast.poll_period_ms = 1;
-    fast.scan_period_ms = 50;
-    fast.exit_try_interval_ms = 25;
-    fast.device_end_try_interval_ms = 5;
-    set_mw_timing (fast);
+    calyra::testing::proxy::RealMiddlewareOnFakeTree middleware (tree.roots());
 
     calyra::sim::SpeakerSim left (137, "SN-L", tree), right (137, "SN-R", tree);
     ASSERT_TRUE (left.isRunning()) << left.error();
@@ -136,6 +126,4 @@ TEST (ShellEndToEnd, TheSecondSpeakerIsOfferedTheRightSide)
 
     proxy = nullptr;
     window = nullptr;
-    set_mw_timing (mw_timing {});
-    set_mw_services (mw_services {});
 }

@@ -135,19 +135,6 @@ bool SendKey (Display* display, Window window, const char* keyName)
     return true;
 }
 
-bool Close (Display* display, Window window)
-{
-    XClientMessageEvent event {};
-    event.type = ClientMessage;
-    event.window = window;
-    event.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-    event.format = 32;
-    event.data.l[0] = static_cast<long> (XInternAtom (display, "WM_DELETE_WINDOW", False));
-    event.data.l[1] = CurrentTime;
-    XSendEvent (display, window, False, NoEventMask, reinterpret_cast<XEvent*> (&event));
-    XSync (display, False);
-    return true;
-}
 
 int Hold (Display* display)
 {
@@ -224,7 +211,8 @@ int main (int argc, char** argv)
     }
     else if (command == "close")
     {
-        result = Close (display, std::strtoul (argv[2], nullptr, 10)) ? 0 : 1;
+        calyra::x11::RequestClose (display, std::strtoul (argv[2], nullptr, 10));
+        result = 0;
     }
     else
     {

@@ -86,6 +86,17 @@ inline juce::MouseEvent MakeMouseEvent (juce::Component& component, juce::Point<
                              downPosition.x < 0.0f ? position : downPosition, now, clicks, wasDragged);
 }
 
+/** A mouse event of a gesture that was pressed at one point and is now at another, for calling a
+    component's drag and release callbacks directly. */
+inline juce::MouseEvent MakeGestureEvent (juce::Component& component, juce::Point<float> pressedAt,
+                                          juce::Point<float> position, juce::ModifierKeys modifiers, bool wasDragged)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &component, &component, now, pressedAt, now, 1, wasDragged);
+}
+
 /** A time for input sent through a peer: a second after the previous one, so separate clicks
     never count as double clicks. */
 inline juce::int64 NextPeerTime()
@@ -137,6 +148,15 @@ inline void MovePointerThroughPeer (juce::ComponentPeer& peer, juce::Point<float
     juce::Desktop::setMousePosition (peer.localToGlobal (position).roundToInt());
     peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
                            juce::MouseInputSource::defaultPressure, 0.0f, NextPeerTime());
+}
+
+/** Writes the image as a PNG file (replacing one that is there), for a person to look at. */
+inline bool WritePng (const juce::Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
 /** Two clicks 100 ms apart at the same place: a double click. */
@@ -246,10 +266,7 @@ public:
 
         if (file != juce::File())
         {
-            file.getParentDirectory().createDirectory();
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out)) << file.getFullPathName();
+            EXPECT_TRUE (WritePng (image, file)) << file.getFullPathName();
         }
 
         return image;

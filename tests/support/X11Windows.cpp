@@ -65,6 +65,19 @@ void CreateWindowManagerAtoms (Display* display)
     XSync (display, False);
 }
 
+void RequestClose (Display* display, Window window)
+{
+    XClientMessageEvent event {};
+    event.type = ClientMessage;
+    event.window = window;
+    event.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+    event.format = 32;
+    event.data.l[0] = static_cast<long> (XInternAtom (display, "WM_DELETE_WINDOW", False));
+    event.data.l[1] = CurrentTime;
+    XSendEvent (display, window, False, NoEventMask, reinterpret_cast<XEvent*> (&event));
+    XSync (display, False);
+}
+
 long PixelAt (Display* display, Window window, int x, int y)
 {
     auto* image = XGetImage (display, window, x, y, 1, 1, AllPlanes, ZPixmap);

@@ -24,6 +24,9 @@ std::vector<Window> FindWindows (Display* display, const std::string& title);
 /** Creates the window-manager atoms JUCE 7.0.5 only looks up (a bare Xvfb has none of them). */
 void CreateWindowManagerAtoms (Display* display);
 
+/** Asks the window to close, as a title-bar button does (WM_DELETE_WINDOW). */
+void RequestClose (Display* display, Window window);
+
 /** The pixel at the point as 0xRRGGBB, or -1 when it cannot be read. */
 long PixelAt (Display* display, Window window, int x, int y);
 

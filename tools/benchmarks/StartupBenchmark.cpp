@@ -78,17 +78,6 @@ bool WaitFor (const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-void Close (Display* display, Window window)
-{
-    XClientMessageEvent event {};
-    event.type = ClientMessage;
-    event.window = window;
-    event.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-    event.format = 32;
-    event.data.l[0] = static_cast<long> (XInternAtom (display, "WM_DELETE_WINDOW", False));
-    XSendEvent (display, window, False, NoEventMask, reinterpret_cast<XEvent*> (&event));
-    XSync (display, False);
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -161,7 +150,7 @@ int main (int argc, char** argv)
             return 1;
         }
 
-        Close (display, window);
+        calyra::x11::RequestClose (display, window);
         const auto closed = Clock::now();
         waitpid (pid, &status, 0);
         const auto exited = Clock::now();
