@@ -143,6 +143,16 @@ inline void ClickThroughPeer (juce::ComponentPeer& peer, juce::Point<float> posi
     peer.handleMouseEvent (mouse, position, keys, pressure, 0.0f, time + 2);
 }
 
+/** Puts the real pointer at the position (in the peer's coordinates) and delivers the move through
+    the peer as the window system would: Xvfb without a window manager does not always report a
+    warped pointer to the window, and the framework only learns what is under the mouse from events. */
+inline void MovePointerThroughPeer (juce::ComponentPeer& peer, juce::Point<float> position)
+{
+    juce::Desktop::setMousePosition (peer.localToGlobal (position).roundToInt());
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
+                           juce::MouseInputSource::defaultPressure, 0.0f, NextPeerTime());
+}
+
 /** Writes the image as a PNG file (replacing one that is there), for a person to look at. */
 inline bool WritePng (const juce::Image& image, const juce::File& file)
 {

@@ -1,0 +1,210 @@
+#include "Calyra_SliderModifier.h"
+
+#include "DynamicSlider.h"
+#include "Knob.h"
+#include "LambdaSlider.h"
+#include "PropertyComponents/Checkbox.h"
+#include "PropertyComponents/Choice.h"
+#include "PropertyComponents/ColorPicker.h"
+#include "PropertyComponents/String.h"
+#include "ResourceManager.h"
+#include "Slider.h"
+#include "ValueForms.h"
+
+namespace Corvane::Products::Calyra::LookAndFeel
+{
+
+namespace
+{
+const juce::Identifier labelOffsetX ("LabelOffsetX"), labelOffsetY ("LabelOffsetY"), labelColor ("LabelColor"),
+    labelFont ("LabelFont"), labelFontSize ("LabelFontSize"), labelImage ("LabelImage"), labelText ("LabelText"),
+    labelWidth ("LabelWidth"), labelHeight ("LabelHeight"), labelTextNumLines ("LabelTextNumLines"),
+    labelTextJustification ("LabelTextJustification"), labelIsVisible ("LabelIsVisible"),
+    labelAlternatesWithValue ("LabelAlternatesWithValue"), knobLabelOnTop ("KnobLabelOnTop"),
+    knobTrackColor ("KnobTrackColor"), thumbColor ("ThumbColor");
+
+using namespace PlexaLayout;
+} // namespace
+
+SliderModifier::SliderModifier (juce::ValueTree modifierNode, PlexaLayout::ResourceManager* resourceManagerToUse)
+    : Base (std::move (modifierNode), resourceManagerToUse)
+{
+    SetDefaultProperty (labelOffsetX, "0");
+    SetDefaultProperty (labelOffsetY, "40");
+    SetDefaultProperty (labelColor, "ffffffff");
+    SetDefaultProperty (labelFont, juce::String());
+    SetDefaultProperty (labelFontSize, "12");
+    SetDefaultProperty (labelImage, juce::String());
+    SetDefaultProperty (labelText, juce::String());
+    SetDefaultProperty (labelWidth, 60);
+    SetDefaultProperty (labelHeight, 0);
+    SetDefaultProperty (labelTextNumLines, 1);
+    SetDefaultProperty (labelTextJustification, 8);
+    SetDefaultProperty (labelIsVisible, true);
+    SetDefaultProperty (labelAlternatesWithValue, true);
+    SetDefaultProperty (knobLabelOnTop, false);
+    SetDefaultProperty (knobTrackColor, "ffffffff");
+    SetDefaultProperty (thumbColor, "ffffffff");
+}
+
+SliderModifier::~SliderModifier()
+{
+    if (widget != nullptr)
+        widget->removeComponentListener (this);
+}
+
+template <typename Function>
+void SliderModifier::WithSlider (Function&& function)
+{
+    if (auto* slider = dynamic_cast<Plexa::DynamicSlider<Plexa::Slider>*> (widget.getComponent()))
+        function (*slider);
+    else if (auto* lambda = dynamic_cast<Plexa::DynamicSlider<Plexa::LambdaSlider>*> (widget.getComponent()))
+        function (*lambda);
+    else if (auto* knob = dynamic_cast<Plexa::DynamicSlider<Plexa::Knob>*> (widget.getComponent()))
+        function (*knob);
+}
+
+void SliderModifier::SetWidget (juce::Component* newWidget)
+{
+    if (widget != nullptr && widget != newWidget)
+        widget->removeComponentListener (this);
+
+    widget = newWidget;
+
+    if (widget != nullptr)
+    {
+        widget->removeComponentListener (this);   // never registered twice
+        widget->addComponentListener (this);
+    }
+
+    ApplyAllProperties();
+}
+
+void SliderModifier::componentParentHierarchyChanged (juce::Component& component)
+{
+    if (component.isVisible())
+        Replace();
+}
+
+void SliderModifier::Replace()
+{
+    WithSlider ([this] (auto& slider)
+    {
+        auto& handler = slider.labelHandler;
+        handler.SetOffset (ValueForms::ToInt (node[labelOffsetX]), ValueForms::ToInt (node[labelOffsetY]));
+
+        if (handler.GetSlider() != nullptr)
+            handler.GetDynamicLabel().UpdatePosition();
+    });
+}
+
+void SliderModifier::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != node)
+        return;
+
+    WithSlider ([this, &property] (auto& slider)
+    {
+        auto& handler = slider.labelHandler;
+
+        if (property == labelIsVisible)
+        {
+            slider.labelVisible = ValueForms::ToBool (node[labelIsVisible]);
+
+            if (slider.labelVisible)
+                handler.AttachTo (&slider);
+            else
+                handler.Detach();
+        }
+        else if (property == labelAlternatesWithValue)
+        {
+            handler.SetAlternatesWithValue (ValueForms::ToBool (node[labelAlternatesWithValue]));
+        }
+        else if (property == knobLabelOnTop)
+        {
+            slider.SetLabelOnTop (ValueForms::ToBool (node[knobLabelOnTop]));
+        }
+        else if (property == labelColor)
+        {
+            handler.SetColour (ValueForms::ToColour (node[labelColor]));
+        }
+        else if (property == labelFont || property == labelFontSize)
+        {
+            const auto size = ValueForms::ToFontSize (node[labelFontSize]);
+            const auto name = node[labelFont].toString();
+            auto font = juce::Font (size);
+
+            if (name.isNotEmpty() && resourceManager != nullptr && resourceManager->GetFontCache() != nullptr)
+                font = resourceManager->GetFontCache()->GetFont (name).withPointHeight (size);
+
+            handler.SetFont (font);
+        }
+        else if (property == labelImage)
+        {
+            const auto name = node[labelImage].toString();
+            juce::Image image;
+
+            if (name.isNotEmpty() && resourceManager != nullptr)
+                if (auto* loader = resourceManager->GetImageLoader())
+                    image = name.containsChar ('@') ? loader->GetImageFromPath (name) : loader->GetImage (name);
+
+            if (image != handler.GetDynamicLabel().GetImage())
+                handler.GetDynamicLabel().SetImage (image);
+
+            handler.UpdateLabelSize();
+            handler.GetDynamicLabel().SetLabelVisible (false);
+        }
+        else if (property == labelText || property == labelTextNumLines)
+        {
+            handler.SetText (node[labelText].toString(), ValueForms::ToInt (node[labelTextNumLines]));
+        }
+        else if (property == labelWidth)
+        {
+            handler.SetLabelWidth (ValueForms::ToInt (node[labelWidth]));
+        }
+        else if (property == labelHeight)
+        {
+            handler.SetLabelHeight (ValueForms::ToInt (node[labelHeight]));
+        }
+        else if (property == labelTextJustification)
+        {
+            slider.SetLabelJustification (ValueForms::ToJustification (node[labelTextJustification]));
+        }
+        else if (property == knobTrackColor)
+        {
+            slider.setColour (juce::Slider::trackColourId, ValueForms::ToColour (node[knobTrackColor]));
+            return;
+        }
+        else if (property == thumbColor)
+        {
+            slider.setColour (juce::Slider::thumbColourId, ValueForms::ToColour (node[thumbColor]));
+            return;
+        }
+        else if (property != labelOffsetX && property != labelOffsetY)
+        {
+            return;
+        }
+
+        // Colours and fonts do not move the label; every other property re-places it.
+        if (property != labelColor && property != labelFont && property != labelFontSize)
+            Replace();
+    });
+}
+
+PlexaLayout::PropertyComponents::Base* SliderModifier::CreatePropertyComponent (juce::ValueTree node, const juce::Identifier& property)
+{
+    using namespace PlexaLayout::PropertyComponents;
+
+    if (property == labelIsVisible || property == labelAlternatesWithValue || property == knobLabelOnTop)
+        return new Checkbox (node, property, {});
+
+    if (property == labelColor || property == knobTrackColor || property == thumbColor)
+        return new ColorPicker (node, property, {});
+
+    if (property == labelTextJustification)
+        return new Choice (node, property, ValueForms::JustificationNames(), {});
+
+    return new String (node, property, {});
+}
+
+} // namespace Corvane::Products::Calyra::LookAndFeel
