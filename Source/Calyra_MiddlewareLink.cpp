@@ -6,6 +6,7 @@
 #include <common.h>
 #include <dolvek.h>
 #include <esmar.h>
+#include <firmware_upgrade.h>
 #include <gavet.h>
 
 #include <atomic>
@@ -16,27 +17,13 @@ namespace Corvane::HW
 namespace
 {
 
-// The boot-mode entry points come with the middleware's firmware part, which this build does not
-// contain. Saying so in the support log beats a silent success or a made-up result.
-int MissingFirmwareUpgrade (int, std::string, const char*, UpgradeFlags*)
-{
-    DDBG ("DeviceCommandProxyBase: ERROR: the middleware has no firmware_upgrade entry point, nothing was done");
-    return RESULTLIST_ERROR;
-}
-
-int MissingGetDfuConnected (int*)
-{
-    DDBG ("DeviceCommandProxyBase: ERROR: the middleware has no get_dfu_connected entry point, nothing was counted");
-    return RESULTLIST_ERROR;
-}
-
 const MiddlewareLink linkedMiddleware {
     init_mw,
     exit_mw,
     test_communication,
     get_board_identity,
-    MissingFirmwareUpgrade,
-    MissingGetDfuConnected,
+    firmware_upgrade,
+    get_dfu_connected,
     { cadrin::get_audio_mute_dim, cadrin::get_calibration_state, cadrin::get_dsp_assets, cadrin::get_global_settings,
       cadrin::set_identify, cadrin::set_audio_mute_dim, cadrin::set_calibration, cadrin::set_global_settings },
     { gavet::get_audio_mute_dim, gavet::get_calibration_state, gavet::get_dsp_assets, gavet::get_global_settings,

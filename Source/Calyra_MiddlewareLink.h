@@ -6,25 +6,12 @@
 
 #include "Calyra_SpeakerFamilies.h"
 
+#include <firmware_upgrade.h>
 #include <lib_records.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-/** The status bytes handed to the middleware's firmware_upgrade: bytes 0 to 3 are the caller's
-    switches, 4 to 6 the middleware's own findings. The application passes them all 0.
-*/
-struct UpgradeFlags
-{
-    std::uint8_t full_image = 0;
-    std::uint8_t reset_only = 0;
-    std::uint8_t resource_pack = 0;
-    std::uint8_t front_panel = 0;
-    std::uint8_t in_flashloader = 0;
-    std::uint8_t in_rom_boot = 0;
-    std::uint8_t gpio_reset = 0;
-};
 
 namespace Corvane::HW
 {
@@ -65,12 +52,7 @@ inline const SpeakerMiddlewareLink<CadrinFamily>& WrappersOf (const MiddlewareLi
 inline const SpeakerMiddlewareLink<GavetFamily>& WrappersOf (const MiddlewareLink& link, GavetFamily)     { return link.gavet; }
 inline const SpeakerMiddlewareLink<DolvekFamily>& WrappersOf (const MiddlewareLink& link, DolvekFamily)   { return link.dolvek; }
 
-/** The table bound to the middleware linked into the program.
-
-    The boot-mode entry points (firmware_upgrade, get_dfu_connected) are not part of this
-    middleware build yet: their slots log an ERROR line naming the missing entry point and
-    return 1 ("ResultList Error") without touching their arguments.
-*/
+/** The table bound to the middleware linked into the program. */
 const MiddlewareLink& GetLinkedMiddleware() noexcept;
 
 /** The table a proxy binds to when it is constructed: the linked middleware unless a test has

@@ -107,7 +107,7 @@ juce::ValueTree Base::AddModifier (const juce::Identifier& modifierType)
     modifiers.add (modifier.release());
 
     if (isNew)
-        node.appendChild (modifierNode, nullptr);
+        node.appendChild (modifierNode, undoManager);
 
     return modifierNode;
 }
@@ -121,7 +121,7 @@ void Base::RemoveModifier (const juce::ValueTree& modifierNode)
             modifiers.remove (i);
 
             if (modifierNode.getParent() == node)
-                node.removeChild (modifierNode, nullptr);
+                node.removeChild (modifierNode, undoManager);
 
             return;
         }
@@ -140,12 +140,12 @@ juce::Rectangle<int> Base::GetBounds() const
              ValueForms::ToInt (node[Identifiers::Width]), ValueForms::ToInt (node[Identifiers::Height]) };
 }
 
-void Base::SetBounds (juce::Rectangle<int> bounds, juce::UndoManager* undoManager)
+void Base::SetBounds (juce::Rectangle<int> bounds, juce::UndoManager* transactionManager)
 {
-    node.setProperty (Identifiers::X, bounds.getX(), undoManager);
-    node.setProperty (Identifiers::Y, bounds.getY(), undoManager);
-    node.setProperty (Identifiers::Width, bounds.getWidth(), undoManager);
-    node.setProperty (Identifiers::Height, bounds.getHeight(), undoManager);
+    node.setProperty (Identifiers::X, bounds.getX(), transactionManager);
+    node.setProperty (Identifiers::Y, bounds.getY(), transactionManager);
+    node.setProperty (Identifiers::Width, bounds.getWidth(), transactionManager);
+    node.setProperty (Identifiers::Height, bounds.getHeight(), transactionManager);
 }
 
 PropertyComponents::Base* Base::CreatePropertyComponent (const juce::ValueTree& widgetNode,

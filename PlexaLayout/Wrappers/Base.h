@@ -42,9 +42,14 @@ public:
 
     void UpdateBounds();
     juce::Rectangle<int> GetBounds() const;
-    void SetBounds (juce::Rectangle<int> bounds, juce::UndoManager* undoManager);
+    void SetBounds (juce::Rectangle<int> bounds, juce::UndoManager* transactionManager);
 
     juce::ValueTree GetTree() const   { return node; }
+
+    /** The undo manager with which the wrapper records the tree changes it makes itself (the
+        layout editor's document); null by default. */
+    void SetUndoManager (juce::UndoManager* manager) noexcept   { undoManager = manager; }
+    juce::UndoManager* GetUndoManager() const noexcept          { return undoManager; }
     const juce::OwnedArray<Modifiers::Base>& GetModifiers() const noexcept   { return modifiers; }
 
     /** The layout editor's row for an attribute no wrapper treats itself. */
@@ -56,6 +61,7 @@ protected:
     ResourceManager* resourceManager;
     bool openGLConversion = false;   // no part of the system sets it
     juce::OwnedArray<Modifiers::Base> modifiers;
+    juce::UndoManager* undoManager = nullptr;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Base)

@@ -1,6 +1,7 @@
 #include "esmar.h"
 
 #include "common.h"
+#include "firmware_upgrade_sequence.h"
 #include "wrappers.h"
 
 #include <utility>
@@ -51,4 +52,16 @@ int get_board_identity (int device, std::string serial_number, corvane::shared::
 int set_restart (int device, std::string serial_number, const corvane::shared::msg::Restart* restart)
 {
     return run_set_wrapper (esmarSourceFile, "set_restart", SET_RESTART_KEY, device, std::move (serial_number), restart, sizeof (*restart));
+}
+
+//==============================================================================
+// Firmware upgrade: a 384 KiB application area with its tag at 0x60070000, or on request a 2 MiB
+// erase with the body image behind the full image's boot header.
+
+int firmware_upgrade_esmar (int device, std::string serial_number, const char* firmware_folder, UpgradeFlags* flags)
+{
+    static const plain_model esmar { rt1060_sequence_model ("firmware_upgrade_esmar", "lib_mw_esmar/Source/esmar", 0x00010000,
+                                                            sequence_exit::current_progress),
+                                     "esmar", true };
+    return run_plain_sequence (esmar, device, std::move (serial_number), firmware_folder, flags);
 }

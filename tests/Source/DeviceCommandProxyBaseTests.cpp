@@ -585,29 +585,15 @@ TEST_F (DeviceCommandProxyBaseTest, CountingBootModeSpeakersLeavesTheDispatchThr
     }
 }
 
-// The boot-mode entry points are not in this middleware build: the linked table says so and
-// fails, rather than pretend.
-TEST_F (DeviceCommandProxyBaseTest, TheLinkedMiddlewareReportsItsMissingFirmwareEntryPoints)
+// The linked table is the middleware's own, its firmware entry points included.
+TEST_F (DeviceCommandProxyBaseTest, TheLinkedMiddlewareIsTheMiddlewaresOwn)
 {
-    link.firmwareUpgrade = Corvane::HW::GetLinkedMiddleware().firmwareUpgrade;
-    link.getDfuConnected = Corvane::HW::GetLinkedMiddleware().getDfuConnected;
-    auto& p = MakeProxy();
-
-    EXPECT_EQ (p.FirmwareUpgrade (Speaker (137, "812"), "/firmware"), 1);
-    EXPECT_EQ (p.FirmwareRecovery ("/firmware"), 0);
-    EXPECT_EQ (p.GetNumDevicesDFU(), 0);
-
-    const auto log = Log();
-    EXPECT_EQ (CountOf (log, "DeviceCommandProxyBase: ERROR: the middleware has no firmware_upgrade entry point, nothing was done"), 2);
-    EXPECT_EQ (CountOf (log, "DeviceCommandProxyBase: ERROR: the middleware has no get_dfu_connected entry point, nothing was counted"), 1);
-    EXPECT_TRUE (ContainsInOrder (log, { "firmware_upgrade() Result: ResultList Error",
-                                         "recovery firmware_upgrade() Result: ResultList Error",
-                                         "get_dfu_connected() Result: ResultList Error, Num DFU Devices found: 0" }));
-
-    // The rest of the table is the middleware's own.
-    EXPECT_EQ (Corvane::HW::GetLinkedMiddleware().initialise, &init_mw);
-    EXPECT_EQ (Corvane::HW::GetLinkedMiddleware().exit, &exit_mw);
-    EXPECT_EQ (Corvane::HW::GetLinkedMiddleware().testCommunication, &test_communication);
+    const auto& linked = Corvane::HW::GetLinkedMiddleware();
+    EXPECT_EQ (linked.initialise, &init_mw);
+    EXPECT_EQ (linked.exit, &exit_mw);
+    EXPECT_EQ (linked.testCommunication, &test_communication);
+    EXPECT_EQ (linked.firmwareUpgrade, &firmware_upgrade);
+    EXPECT_EQ (linked.getDfuConnected, &get_dfu_connected);
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "ProxyTestSupport.h"
 
 #include <SpeakerSim.h>
+#include <firmware_upgrade_timing.h>
 
+#include <fstream>
 #include <memory>
 
 using namespace calyra::testing::proxy;
@@ -51,6 +53,14 @@ private:
     std::mutex lock;
     std::unique_ptr<cs::Cadrin::Settings> settings;
 };
+
+void WriteFile (const juce::File& folder, const char* name, std::size_t size)
+{
+    std::ofstream file (folder.getChildFile (name).getFullPathName().toStdString(), std::ios::binary);
+
+    for (std::size_t i = 0; i < size; ++i)
+        file.put (static_cast<char> (i % 251));
+}
 
 class ProxyEndToEnd : public ::testing::Test
 {
@@ -116,6 +126,66 @@ TEST_F (ProxyEndToEnd, ASpeakerIsConnectedReadWrittenAndUnplugged)
     ASSERT_TRUE (PumpMessagesUntil ([&] { return listener.Has ("Disconnected device[ Rulvan, SN-L, 1.4.2 ]"); }, 20000));
 
     proxy->GetCadrinDeviceManager()->RemoveListener (&controller);
+}
+
+// A firmware update through the proxy: its result, and progress from the Cadrin sequence's rows
+// alone (the boot commands' and the dispatcher's rows move nothing).
+TEST_F (ProxyEndToEnd, AFirmwareUpdateReportsTheProgressOfTheSequenceRows)
+{
+    // A quarter of the real pauses: the speaker's restart into its boot loader must be waited for.
+    firmware_timing fastFirmware;
+    fastFirmware.pause_scale = 0.25;
+    fastFirmware.timeout_scale = 0.01;
+    fastFirmware.minimum_timeout_ms = 1500;
+    set_firmware_timing (fastFirmware);
+
+    const auto folder = scratch.Get().getChildFile ("Firmware");
+    folder.createDirectory();
+    WriteFile (folder, "imxrt106x-flashloader.bin", 3000);
+    WriteFile (folder, "cadrin-fw-application_encrypted_update.bin", 20000);
+    WriteFile (folder, "normal_tag.bin", 64);
+
+    auto speaker = std::make_unique<calyra::sim::SpeakerSim> (137, "SN-L", tree);
+    ASSERT_TRUE (speaker->isRunning()) << speaker->error();
+    speaker->setVersionAfterUpdate ({ 1, 5, 0 });
+
+    proxy = std::make_unique<DeviceCommandProxy> (nullptr, &listener, &hub);
+    proxy->Initialise();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return listener.Has ("Connected device[ Rulvan, SN-L, 1.4.2 ]"); }, 20000));
+    proxy->SetFirmwareFolder (folder.getFullPathName());
+
+    EXPECT_EQ (proxy->RequestFirmwareUpgrade (DeviceInfo (137, "SN-L")), 0);
+
+    // The rows of the run: 14 to 42 while the flashloader is loaded and configured, 46 to 74 over
+    // the fifteen sector erases, 76 the image, 90 and 91 the tag, 94 the reset, 100 twice.
+    std::vector<int> percents { 14, 16, 18, 20, 25, 30, 32, 34, 36, 38, 40, 42, 42 };
+
+    for (int p = 46; p <= 74; p += 2)
+        percents.push_back (p);
+
+    percents.insert (percents.end(), { 76, 90, 91, 94, 100, 100 });
+    std::vector<std::string> expected;
+
+    for (const int p : percents)
+        expected.push_back ("FirmwareProgress " + juce::String (p / 100.0f, 2).toStdString());
+
+    const auto progressEvents = [this] {
+        std::vector<std::string> found;
+
+        for (const auto& event : listener.Events())
+            if (event.rfind ("FirmwareProgress ", 0) == 0)
+                found.push_back (event);
+
+        return found;
+    };
+
+    EXPECT_TRUE (PumpMessagesUntil ([&] { return progressEvents().size() >= expected.size(); }, 20000));
+    EXPECT_EQ (progressEvents(), expected);
+
+    // The speaker comes back with its new version.
+    EXPECT_TRUE (PumpMessagesUntil ([&] { return listener.Has ("Connected device[ Rulvan, SN-L, 1.5.0 ]"); }, 30000));
+
+    set_firmware_timing (firmware_timing {});
 }
 
 } // namespace

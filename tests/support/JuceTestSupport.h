@@ -86,6 +86,17 @@ inline juce::MouseEvent MakeMouseEvent (juce::Component& component, juce::Point<
                              downPosition.x < 0.0f ? position : downPosition, now, clicks, wasDragged);
 }
 
+/** A mouse event of a gesture that was pressed at one point and is now at another, for calling a
+    component's drag and release callbacks directly. */
+inline juce::MouseEvent MakeGestureEvent (juce::Component& component, juce::Point<float> pressedAt,
+                                          juce::Point<float> position, juce::ModifierKeys modifiers, bool wasDragged)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &component, &component, now, pressedAt, now, 1, wasDragged);
+}
+
 /** A time for input sent through a peer: a second after the previous one, so separate clicks
     never count as double clicks. */
 inline juce::int64 NextPeerTime()

@@ -8,6 +8,9 @@
 //   mwcli set mute-dim CODE SERIAL MUTE DIM [--wait N]
 //   mwcli set identify CODE SERIAL [--wait N]
 //   mwcli listen [--seconds N]
+//   mwcli dfu-count
+//   mwcli firmware CODE SERIAL --folder DIR [--full-image --reset-only --resource-pack --front-panel --gpio-reset] [--wait N]
+//         (CODE 0 and an empty SERIAL recover the speaker that sits in boot mode)
 
 #include "JsonWriter.h"
 
@@ -15,8 +18,10 @@
 #include "common.h"
 #include "dolvek.h"
 #include "esmar.h"
+#include "firmware_upgrade.h"
 #include "gavet.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +39,13 @@ using namespace calyra::mwcli;
 
 std::mutex outputMutex;
 std::atomic<bool> printNotifications { false };
+std::atomic<bool> printRows { false };
+std::atomic<long long> lastOutputTick { 0 };
+
+long long now_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 void print_line (const std::string& line)
 {
@@ -65,12 +77,32 @@ void on_notification (lib_notification n)
     if (! printNotifications.load())
         return;
 
+    lastOutputTick = now_ms();
+
     print_line ("{\"notification\":" + std::to_string (n.message) + ",\"text\":" + json_string (notification_name (n.message))
                 + ",\"device\":" + std::to_string (n.device) + ",\"serial\":" + json_string (n.serial_number)
                 + ",\"payload\":" + payload_json (n) + "}");
 }
 
-void on_log (lib_callback) {}
+
+void on_log (lib_callback row)
+{
+    if (! printRows.load())
+        return;
+
+    lastOutputTick = now_ms();
+    print_line ("{\"row\":{\"function\":" + json_string (row.function) + ",\"text\":" + json_string (row.info)
+                + ",\"progress\":" + std::to_string (row.progress) + "}}");
+}
+
+/** Rows and notifications arrive on the middleware's own threads: wait until they stop coming. */
+void wait_for_quiet_output()
+{
+    const auto end = now_ms() + 5000;
+
+    while (now_ms() < end && now_ms() - lastOutputTick.load() < 500)
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+}
 
 int usage()
 {
@@ -79,7 +111,10 @@ int usage()
                  "  mwcli get global-settings|mute-dim|calibration-state|board-identity CODE SERIAL [--wait N]\n"
                  "  mwcli set mute-dim CODE SERIAL MUTE DIM [--wait N]\n"
                  "  mwcli set identify CODE SERIAL [--wait N]\n"
-                 "  mwcli listen [--seconds N]\n";
+                 "  mwcli listen [--seconds N]\n"
+                 "  mwcli dfu-count\n"
+                 "  mwcli firmware CODE SERIAL --folder DIR [--full-image --reset-only --resource-pack --front-panel --gpio-reset]\n"
+                 "        [--wait N]   (CODE 0 and SERIAL \"\" recover the speaker in boot mode)\n";
     return 2;
 }
 
@@ -235,6 +270,13 @@ int main (int argc, char** argv)
     std::vector<std::string> words;
     double waitSeconds = 5.0;
     double listenSeconds = 10.0;
+    std::string folder;
+    UpgradeFlags flags;
+    const std::pair<const char*, std::uint8_t UpgradeFlags::*> switches[] = {
+        { "--full-image", &UpgradeFlags::full_image },   { "--reset-only", &UpgradeFlags::reset_only },
+        { "--resource-pack", &UpgradeFlags::resource_pack }, { "--front-panel", &UpgradeFlags::front_panel },
+        { "--gpio-reset", &UpgradeFlags::gpio_reset },
+    };
 
     for (int i = 1; i < argc; ++i)
     {
@@ -244,6 +286,15 @@ int main (int argc, char** argv)
         {
             if (! parse_number (argv[++i], arg == "--wait" ? waitSeconds : listenSeconds))
                 return usage();
+        }
+        else if (arg == "--folder" && i + 1 < argc)
+        {
+            folder = argv[++i];
+        }
+        else if (const auto flag = std::find_if (std::begin (switches), std::end (switches), [&] (const auto& f) { return arg == f.first; });
+                 flag != std::end (switches))
+        {
+            flags.*(flag->second) = 1;
         }
         else
         {
@@ -298,6 +349,29 @@ int main (int argc, char** argv)
     }
 
     int device = 0;
+
+    if (command == "dfu-count" && words.size() == 1)
+    {
+        int count = 0;
+        const int result = get_dfu_connected (&count);
+        return print_result (result, std::to_string (count));
+    }
+
+    if (command == "firmware" && words.size() == 3 && parse_int (words[1], device) && ! folder.empty())
+    {
+        if (device != 0 && ! wait_for (device, words[2], waitSeconds))
+            return print_result (RESULTLIST_ERROR_SP_BLOCKING_READ);
+
+        printRows = true;
+        printNotifications = true;
+        lastOutputTick = now_ms();
+        const int result = firmware_upgrade (device, words[2], folder.c_str(), &flags);
+        lastOutputTick = now_ms();
+        wait_for_quiet_output();
+        printRows = false;
+        printNotifications = false;
+        return print_result (result);
+    }
 
     if (command == "get" && words.size() == 4 && parse_int (words[2], device))
     {

@@ -44,6 +44,17 @@ SpeakerSim::SpeakerSim (int deviceCode, std::string serialNumber)
 
 SpeakerSim::~SpeakerSim()
 {
+    // The board must not call back into a speaker that is going.
+    std::shared_ptr<BootModeDevice> device;
+
+    {
+        std::lock_guard<std::mutex> lock (stateLock);
+        device = boot;
+    }
+
+    if (device != nullptr)
+        device->setOnApplicationStart (nullptr);
+
     if (thread.joinable())
     {
         stopping.store (true);
@@ -77,7 +88,7 @@ void SpeakerSim::start()
         return;
     }
 
-    if (! pty.isOpen())
+    if (! pty->isOpen())
     {
         failure = std::string ("no pseudo-terminal: ") + std::strerror (errno);
         return;
@@ -104,7 +115,7 @@ void SpeakerSim::start()
     usbEntry.revision = 0x0100;
     usbEntry.serial = serial;
     usbEntry.ttyName = ttyName;
-    usbEntry.ttyTarget = pty.slavePath();
+    usbEntry.ttyTarget = pty->slavePath();
 
     if (! tree->addUsbDevice (hubPort, usbEntry))
     {
@@ -149,7 +160,7 @@ void SpeakerSim::run()
                     std::chrono::duration_cast<std::chrono::milliseconds> (outgoing.begin()->first - Clock::now()).count() + 1, 0, 100));
         }
 
-        pollfd waiting[2] = { { readPaused ? -1 : pty.masterHandle(), POLLIN, 0 }, { wakeRead, POLLIN, 0 } };
+        pollfd waiting[2] = { { readPaused ? -1 : pty->masterHandle(), POLLIN, 0 }, { wakeRead, POLLIN, 0 } };
         ::poll (waiting, 2, timeout);
 
         char drain[64];
@@ -165,11 +176,11 @@ void SpeakerSim::run()
         for (auto& job : jobs)
             job();
 
-        if (! readPaused && pty.isOpen())
+        if (! readPaused && pty->isOpen())
         {
             incoming.clear();
 
-            if (pty.readAvailable (incoming) > 0)
+            if (pty->readAvailable (incoming) > 0)
             {
                 std::vector<ReceivedFrame> frames;
                 splitter.feed (incoming.data(), incoming.size(), frames);
@@ -271,8 +282,16 @@ void SpeakerSim::handleSet (std::uint16_t messageId, const Bytes& body)
                 ++identifies;
                 break;
             case SetEffect::Restart:
+            {
                 ++restarts;
+                auto restart = cs::MakeMessage<cs::msg::Restart>();
+                cs::Deserializer reader { body.data(), body.size(), 0 };
+
+                // Restart into the boot loader: the serial port goes, the processor's ROM shows up.
+                if (reader.Read (*restart).ok() && restart->mode == 1)
+                    work.push_back ([this] { enterBootMode(); });
                 break;
+            }
         }
 
         return;
@@ -354,19 +373,19 @@ void SpeakerSim::writeDue()
             sent.push_back (item.wire);
         }
 
-        if (! pty.isOpen())
+        if (! pty->isOpen())
             continue;
 
         if (item.split && item.wire.size() > 1)
         {
             const auto half = item.wire.size() / 2;
-            pty.writeAll (item.wire.data(), half, writeTimeoutMs);
+            pty->writeAll (item.wire.data(), half, writeTimeoutMs);
             std::this_thread::sleep_for (std::chrono::milliseconds (splitPauseMs));
-            pty.writeAll (item.wire.data() + half, item.wire.size() - half, writeTimeoutMs);
+            pty->writeAll (item.wire.data() + half, item.wire.size() - half, writeTimeoutMs);
         }
         else
         {
-            pty.writeAll (item.wire, writeTimeoutMs);
+            pty->writeAll (item.wire, writeTimeoutMs);
         }
     }
 }
@@ -530,9 +549,125 @@ void SpeakerSim::sendRaw (Bytes bytes)
     queueWire (std::move (item), 0);
 }
 
+void SpeakerSim::enterBootMode()
+{
+    if (plugged)
+        tree->removeUsbDevice (hubPort, usbEntry);
+
+    plugged = false;
+    pty->closeMaster();
+
+    std::shared_ptr<BootModeDevice> device;
+
+    {
+        std::lock_guard<std::mutex> lock (stateLock);
+        device = boot;
+    }
+
+    if (device != nullptr)
+    {
+        device->enterBootMode();
+        return;
+    }
+
+    device = std::make_shared<BootModeDevice> (*tree, code, eepromSerial);
+
+    // The speaker was running, so its flash holds a boot header and a tag.
+    device->setFlash (0x60000000, Bytes (4096, 0x5A));
+    device->setFlash (BootModeDevice::tagAddress (code), Bytes (64, 0x5A));
+    device->setOnApplicationStart ([this] { post ([this] { startApplication(); }); });
+
+    std::lock_guard<std::mutex> lock (stateLock);
+    boot = device;
+}
+
+void SpeakerSim::startApplication()
+{
+    {
+        std::lock_guard<std::mutex> lock (stateLock);
+
+        if (versionAfterUpdate.has_value())
+            setVersionLocked (*versionAfterUpdate);
+    }
+
+    plugIn();
+}
+
+void SpeakerSim::plugIn()
+{
+    if (plugged)
+        return;
+
+    pty = std::make_unique<PseudoTerminal>();
+    splitter = FrameSplitter();
+    usbEntry.ttyTarget = pty->slavePath();
+    plugged = tree->addUsbDevice (hubPort, usbEntry);
+}
+
+void SpeakerSim::enterBootLoader()
+{
+    post ([this] { enterBootMode(); });
+}
+
+void SpeakerSim::replug()
+{
+    runOnThread ([this] { plugIn(); });
+}
+
+std::shared_ptr<BootModeDevice> SpeakerSim::bootDevice() const
+{
+    std::lock_guard<std::mutex> lock (stateLock);
+    return boot;
+}
+
+void SpeakerSim::setFirmwareVersion (cs::msg::BoardVersion version)
+{
+    std::lock_guard<std::mutex> lock (stateLock);
+    setVersionLocked (version);
+}
+
+void SpeakerSim::setVersionAfterUpdate (cs::msg::BoardVersion version)
+{
+    std::lock_guard<std::mutex> lock (stateLock);
+    versionAfterUpdate = version;
+}
+
+void SpeakerSim::setEepromSerial (std::uint64_t serialNumber)
+{
+    std::lock_guard<std::mutex> lock (stateLock);
+    eepromSerial = serialNumber;
+}
+
+void SpeakerSim::setVersionLocked (cs::msg::BoardVersion version)
+{
+    auto identity = cs::MakeMessage<cs::msg::BoardIdentity>();
+    const auto& body = bodies[cs::msg::BoardIdentity::id];
+    cs::Deserializer reader { body.data(), body.size(), 0 };
+
+    if (body.empty() || ! reader.Read (*identity).ok())
+        return;
+
+    identity->firmware_version = version;
+    Bytes encoded (cs::Encoding<cs::msg::BoardIdentity>::Size (*identity));
+    cs::Serializer writer { encoded.data(), encoded.size(), 0 };
+
+    if (writer.Write (*identity).ok())
+        bodies[cs::msg::BoardIdentity::id] = std::move (encoded);
+}
+
+void SpeakerSim::post (std::function<void()> job)
+{
+    {
+        std::lock_guard<std::mutex> lock (stateLock);
+        work.push_back (std::move (job));
+    }
+
+    wake();
+}
+
 void SpeakerSim::hangUp()
 {
-    runOnThread ([this] { pty.closeMaster(); });
+    runOnThread ([this] { pty->closeMaster(); });
 }
 
 void SpeakerSim::unplug()
@@ -542,7 +677,7 @@ void SpeakerSim::unplug()
             tree->removeUsbDevice (hubPort, usbEntry);
 
         plugged = false;
-        pty.closeMaster();
+        pty->closeMaster();
     });
 }
 

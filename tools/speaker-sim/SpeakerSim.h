@@ -6,6 +6,7 @@
 // demand and records every frame it receives. Fault knobs make it misbehave the ways real
 // hardware does. A test tool: the application never links it.
 
+#include "BootModeDevice.h"
 #include "FakeDeviceTree.h"
 #include "FrameStream.h"
 #include "PseudoTerminal.h"
@@ -23,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -91,7 +93,7 @@ public:
     platform_roots roots() const { return tree->roots(); }
     const std::string& treeRoot() const { return tree->root(); }
     const std::string& portName() const noexcept { return ttyName; }
-    const std::string& slavePath() const noexcept { return pty.slavePath(); }
+    const std::string& slavePath() const noexcept { return pty->slavePath(); }
 
     void setFaults (const SpeakerFaults& faults);
     SpeakerFaults faults() const;
@@ -147,6 +149,30 @@ public:
     /** Removes the speaker's USB entry and its device node, and hangs up. */
     void unplug();
 
+    /** Plugs the speaker in again after unplug() or a hang-up, on a new port. */
+    void replug();
+
+    //==========================================================================
+    // Firmware. SET_RESTART with mode 1 unplugs the speaker and plugs in its board's processor in
+    // ROM boot mode; when that processor is reset into a bootable flash, the speaker comes back.
+
+    /** Restarts the speaker into its boot loader, as SET_RESTART with mode 1 does. */
+    void enterBootLoader();
+
+    /** The board in boot mode; null until the first restart into the boot loader. It keeps its
+        flash and EEPROM from one restart to the next.
+    */
+    std::shared_ptr<BootModeDevice> bootDevice() const;
+
+    /** The firmware version the speaker reports (its board identity). */
+    void setFirmwareVersion (corvane::shared::msg::BoardVersion version);
+
+    /** The version it reports once a firmware update has made it start again. */
+    void setVersionAfterUpdate (corvane::shared::msg::BoardVersion version);
+
+    /** The serial number in the board's EEPROM identity record (default 1234567). */
+    void setEepromSerial (std::uint64_t serialNumber);
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -171,6 +197,11 @@ private:
     void writeDue();
     void wake();
     void runOnThread (std::function<void()> work);
+    void post (std::function<void()> job);   // runs on the speaker's thread later; never blocks
+    void enterBootMode();
+    void startApplication();
+    void plugIn();
+    void setVersionLocked (corvane::shared::msg::BoardVersion version);
 
     int code;
     std::string serial;
@@ -184,7 +215,7 @@ private:
     bool running = false;
     bool plugged = false;         // the speaker's thread, then the destructor after the join
 
-    PseudoTerminal pty;           // used by the speaker's thread only, once it runs
+    std::unique_ptr<PseudoTerminal> pty = std::make_unique<PseudoTerminal>(); // the speaker's thread only, once it runs
     FrameSplitter splitter;       // the same
     int wakeRead = -1, wakeWrite = -1;
 
@@ -200,6 +231,9 @@ private:
     std::deque<std::function<void()>> work;
     int identifies = 0;
     int restarts = 0;
+    std::shared_ptr<BootModeDevice> boot;
+    std::optional<corvane::shared::msg::BoardVersion> versionAfterUpdate;
+    std::uint64_t eepromSerial = 1234567;
 
     std::atomic<bool> stopping { false };
     std::atomic<std::size_t> rejected { 0 };

@@ -1,7 +1,14 @@
 // speaker-sim: plays one or more speakers on pseudo-terminals behind a fake sysfs tree, so the
 // application can be tried by hand without hardware.
 //
-//   speaker-sim --device 137 --serial SN-L [--device 137 --serial SN-R] [--root DIR]
+//   speaker-sim --device 137 --serial SN-L [--firmware 1.4.2] [--update-version 1.5.0] [--boot]
+//               [--device 137 --serial SN-R] [--root DIR]
+//   speaker-sim --dfu rt1060|rt1010 --eeprom CODE:SERIAL [--root DIR]
+//
+// A speaker asked to restart into its boot loader (or started with --boot) leaves its serial port
+// and shows up as its processor's ROM boot device (a hidraw node); once updated and reset it comes
+// back, reporting --update-version. --dfu plays a bare board in ROM boot mode whose EEPROM holds
+// the identity CODE:SERIAL.
 //
 // Point the application at the tree it prints (CALYRA_SYSFS_ROOT, CALYRA_DEV_ROOT). Commands on
 // standard input make the speakers send by themselves or misbehave; "help" lists them.
@@ -14,6 +21,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,8 +37,12 @@ void requestStop (int) { stopRequested = 1; }
 
 void printUsage()
 {
-    std::cerr << "usage: speaker-sim --device CODE --serial SERIAL [--device CODE --serial SERIAL ...] [--root DIR]\n"
-                 "  CODE is 137, 138, 139 (Cadrin), 182 (Dolvek) or 191 (Gavet).\n"
+    std::cerr << "usage: speaker-sim --device CODE --serial SERIAL [--firmware X.Y.Z] [--update-version X.Y.Z] [--boot]\n"
+                 "                   [--device CODE --serial SERIAL ...] [--root DIR]\n"
+                 "       speaker-sim --dfu rt1060|rt1010 --eeprom CODE:SERIAL [--root DIR]\n"
+                 "  CODE is 137, 138, 139 (Cadrin), 182 (Dolvek) or 191 (Gavet); a --dfu board also 129, 183, 187, 199.\n"
+                 "  --firmware sets the version the speaker reports, --update-version the one after a firmware update.\n"
+                 "  --boot starts the speaker in its boot loader (as after a restart into it).\n"
                  "  --root DIR adds the speakers to an existing tree instead of a new temporary one.\n";
 }
 
@@ -45,7 +57,25 @@ void printHelp()
                  "  received          how many frames the speaker has taken\n"
                  "  hangup            close the port's master side\n"
                  "  unplug            remove the USB entry and hang up\n"
+                 "  replug            plug the speaker in again\n"
+                 "  boot              restart into the boot loader\n"
+                 "  board             the boot-mode board: mode, resets, rule breaches\n"
                  "  quit\n";
+}
+
+std::optional<corvane::shared::msg::BoardVersion> parseVersion (const std::string& text)
+{
+    unsigned major = 0, minor = 0, patch = 0;
+    char rest = 0;
+
+    if (std::sscanf (text.c_str(), "%u.%u.%u%c", &major, &minor, &patch, &rest) != 3 || major > 65535 || minor > 255 || patch > 255)
+        return std::nullopt;
+
+    corvane::shared::msg::BoardVersion version;
+    version.major = static_cast<std::uint16_t> (major);
+    version.minor = static_cast<std::uint8_t> (minor);
+    version.patch = static_cast<std::uint8_t> (patch);
+    return version;
 }
 
 bool applyFault (calyra::sim::SpeakerSim& speaker, const std::string& name, std::istringstream& args)
@@ -110,6 +140,22 @@ bool runCommand (std::vector<std::unique_ptr<calyra::sim::SpeakerSim>>& speakers
     else if (word == "received")   std::cout << speaker.receivedCount() << " frames, " << speaker.rejectedFrames() << " rejected\n";
     else if (word == "hangup")     speaker.hangUp();
     else if (word == "unplug")     speaker.unplug();
+    else if (word == "replug")     speaker.replug();
+    else if (word == "boot")       speaker.enterBootLoader();
+    else if (word == "board")
+    {
+        const auto board = speaker.bootDevice();
+
+        if (board == nullptr)
+            std::cout << "no board in boot mode yet\n";
+        else
+            std::cout << "board: mode " << static_cast<int> (board->mode()) << " (0 ROM, 1 flashloader, 2 application, 3 unplugged), "
+                      << board->resetCount() << " resets, " << board->violations().size() << " rule breaches\n";
+
+        if (board != nullptr)
+            for (const auto& breach : board->violations())
+                std::cout << "  " << breach << "\n";
+    }
     else if (word == "fault")
     {
         std::string name;
@@ -129,7 +175,16 @@ bool runCommand (std::vector<std::unique_ptr<calyra::sim::SpeakerSim>>& speakers
 
 int main (int argc, char** argv)
 {
-    std::vector<std::pair<int, std::string>> wanted;
+    struct Wanted
+    {
+        int device = 0;
+        std::string serial;
+        std::optional<corvane::shared::msg::BoardVersion> firmware, updateVersion;
+        bool boot = false;
+    };
+
+    std::vector<Wanted> wanted;
+    std::vector<std::pair<std::string, std::string>> boards;   // processor, CODE:SERIAL
     std::string root;
 
     for (int i = 1; i < argc; ++i)
@@ -137,9 +192,18 @@ int main (int argc, char** argv)
         const std::string option (argv[i]);
 
         if (option == "--device" && i + 1 < argc)
-            wanted.push_back ({ std::atoi (argv[++i]), {} });
+            wanted.push_back ({ std::atoi (argv[++i]), {}, {}, {}, false });
         else if (option == "--serial" && i + 1 < argc && ! wanted.empty())
-            wanted.back().second = argv[++i];
+            wanted.back().serial = argv[++i];
+        else if ((option == "--firmware" || option == "--update-version") && i + 1 < argc && ! wanted.empty()
+                 && parseVersion (argv[i + 1]).has_value())
+            (option == "--firmware" ? wanted.back().firmware : wanted.back().updateVersion) = parseVersion (argv[++i]);
+        else if (option == "--boot" && ! wanted.empty())
+            wanted.back().boot = true;
+        else if (option == "--dfu" && i + 1 < argc)
+            boards.push_back ({ argv[++i], {} });
+        else if (option == "--eeprom" && i + 1 < argc && ! boards.empty())
+            boards.back().second = argv[++i];
         else if (option == "--root" && i + 1 < argc)
             root = argv[++i];
         else
@@ -149,7 +213,7 @@ int main (int argc, char** argv)
         }
     }
 
-    if (wanted.empty())
+    if (wanted.empty() && boards.empty())
     {
         printUsage();
         return 2;
@@ -168,8 +232,17 @@ int main (int argc, char** argv)
 
     for (std::size_t i = 0; i < wanted.size(); ++i)
     {
-        auto serial = wanted[i].second.empty() ? "SIM-" + std::to_string (i + 1) : wanted[i].second;
-        speakers.push_back (std::make_unique<calyra::sim::SpeakerSim> (wanted[i].first, serial, *tree));
+        auto serial = wanted[i].serial.empty() ? "SIM-" + std::to_string (i + 1) : wanted[i].serial;
+        speakers.push_back (std::make_unique<calyra::sim::SpeakerSim> (wanted[i].device, serial, *tree));
+
+        if (wanted[i].firmware.has_value())
+            speakers.back()->setFirmwareVersion (*wanted[i].firmware);
+
+        if (wanted[i].updateVersion.has_value())
+            speakers.back()->setVersionAfterUpdate (*wanted[i].updateVersion);
+
+        if (wanted[i].boot)
+            speakers.back()->enterBootLoader();
 
         const auto& speaker = *speakers.back();
 
@@ -182,6 +255,35 @@ int main (int argc, char** argv)
         std::cout << "speaker " << i + 1 << ": device " << speaker.deviceCode() << " (" << speaker.model()->family
                   << "), serial " << speaker.serialNumber() << ", port " << speaker.portName() << " -> "
                   << speaker.slavePath() << "\n";
+    }
+
+    std::vector<std::unique_ptr<calyra::sim::BootModeDevice>> bareBoards;
+
+    for (const auto& [processor, identity] : boards)
+    {
+        const auto colon = identity.find (':');
+        const int code = std::atoi (identity.substr (0, colon).c_str());
+        const auto serialNumber = colon == std::string::npos ? 1234567ull : std::strtoull (identity.c_str() + colon + 1, nullptr, 10);
+
+        if (processor != "rt1060" && processor != "rt1010")
+        {
+            printUsage();
+            return 2;
+        }
+
+        // The board of the processor named; its EEPROM may name any device.
+        auto board = std::make_unique<calyra::sim::BootModeDevice> (*tree, processor == "rt1060" ? 137 : 182, serialNumber);
+        board->setEeprom (calyra::sim::BootModeDevice::identityRecord (code, serialNumber));
+
+        if (! board->isRunning())
+        {
+            std::cerr << "speaker-sim: " << board->error() << "\n";
+            return 1;
+        }
+
+        std::cout << "board in ROM boot mode: " << processor << ", hidraw" << board->hidrawNumber() << ", EEPROM identity " << code
+                  << ":" << serialNumber << "\n";
+        bareBoards.push_back (std::move (board));
     }
 
     const auto roots = tree->roots();

@@ -14,6 +14,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace
@@ -71,6 +74,35 @@ bool readHidIds (const std::string& ueventPath, int& vendorId, int& productId)
     return false;
 }
 
+/** Opens a device node for reading and writing. A node that is a Unix socket stands for a
+    simulated device: it is connected as a packet socket, one message per report, end of file
+    when the device goes away.
+*/
+HANDLE openNode (const std::string& path)
+{
+    struct stat status {};
+
+    if (::stat (path.c_str(), &status) != 0 || ! S_ISSOCK (status.st_mode))
+        return ::open (path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+
+    if (path.size() >= sizeof (address.sun_path))
+        return INVALID_HANDLE_VALUE;
+
+    std::memcpy (address.sun_path, path.c_str(), path.size() + 1);
+    const HANDLE handle = ::socket (AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+
+    if (handle >= 0 && ::connect (handle, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0)
+    {
+        ::close (handle);
+        return INVALID_HANDLE_VALUE;
+    }
+
+    return handle;
+}
+
 /** Walks the matching present interfaces in order, opening each; visit returns false to stop
     (keeping the handle), true to go on.
 */
@@ -85,7 +117,7 @@ void walkInterfaces (const platform_roots& roots, int vendorId, int productId, V
             || vid != vendorId || pid != productId)
             continue;
 
-        const auto handle = ::open (platform_path (roots.dev_root, node.name).c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        const auto handle = openNode (platform_path (roots.dev_root, node.name));
 
         if (handle < 0)
             continue;
@@ -99,6 +131,13 @@ std::string errorText (int code)
 {
     char text[256] = {};
     return std::string (::strerror_r (code, text, sizeof (text)));
+}
+
+/** A simulated device's socket must not raise SIGPIPE when the device has gone away. */
+ssize_t writeReport (HANDLE handle, const std::uint8_t* data, std::size_t length)
+{
+    const auto count = ::send (handle, data, length, MSG_NOSIGNAL);
+    return count < 0 && errno == ENOTSOCK ? ::write (handle, data, length) : count;
 }
 
 int millisecondsLeft (std::chrono::steady_clock::time_point deadline)
@@ -256,7 +295,7 @@ int HidDevice::hid_write (HidDevice* device, const std::uint8_t* data, std::size
 
     for (;;)
     {
-        const auto count = ::write (device->handle, report->data(), outputReportSize);
+        const auto count = writeReport (device->handle, report->data(), outputReportSize);
 
         if (count >= 0)
             return static_cast<int> (count);

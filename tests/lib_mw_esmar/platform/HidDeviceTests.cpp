@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 #include <dirent.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -261,4 +263,46 @@ TEST (HidEnumeration, TheProcessContextHoldsNoDevice)
     EXPECT_EQ (context.getHandle(), INVALID_HANDLE_VALUE);
     EXPECT_EQ (context.lastError(), "");
     EXPECT_EQ (hid_utf16_to_utf8 (u"MCU-Flashloader"), "MCU-Flashloader");
+}
+
+// A node that is a packet socket stands for a simulated device: it is connected, one message is
+// one report, and the device closing its end is an unplug.
+TEST (HidEnumeration, ASocketNodeIsConnectedAsAPacketDevice)
+{
+    FakeDeviceTree tree;
+    const auto socketPath = tree.root() + "/boot.sock";
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT (socketPath.size(), sizeof (address.sun_path));
+    std::memcpy (address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const int listener = ::socket (AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    ASSERT_EQ (::bind (listener, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+    ASSERT_EQ (::listen (listener, 4), 0);
+    ASSERT_TRUE (tree.addHidraw (3, 0x1FC9, 0x0135, socketPath));
+
+    HidDevice device (HidDevice::hid_open (tree.roots(), 0x1FC9, 0x0135));
+    ASSERT_NE (device.getHandle(), INVALID_HANDLE_VALUE);
+    const int peer = ::accept (listener, nullptr, nullptr);
+    ASSERT_GE (peer, 0);
+
+    const std::uint8_t command[] = { 1, 5, 5 };
+    EXPECT_EQ (HidDevice::hid_write (&device, command, sizeof (command), 1000), 1025);
+    Bytes received (2048);
+    EXPECT_EQ (::recv (peer, received.data(), received.size(), 0), 1025);
+
+    const std::uint8_t reply[] = { 3, 0x12, 0x34, 0x34, 0x12 };
+    ::send (peer, reply, sizeof (reply), 0);
+    Bytes in (65);
+    EXPECT_EQ (HidDevice::hid_read_timeout (&device, in.data(), 65, 1000), 5) << "one message, one report";
+    EXPECT_EQ (in[0], 3);
+
+    // Unplugged: the read fails at once, and a write does not kill the process with SIGPIPE.
+    ::close (peer);
+    EXPECT_EQ (HidDevice::hid_read_timeout (&device, in.data(), 65, 1000), -1);
+    EXPECT_FALSE (device.lastError().empty());
+    EXPECT_EQ (HidDevice::hid_write (&device, command, sizeof (command), 1000), -1);
+
+    // Counting connects and lets go again.
+    EXPECT_EQ (HidDevice::getNumDfuConnected (tree.roots(), 0x1FC9, 0x0135), 1);
+    ::close (listener);
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+// Every pause and time-out of the firmware upgrade goes through here: the product's values by
+// default; tests record the pauses asked for and shrink the real waits, so a run with five tries
+// of five 2 s pauses takes milliseconds.
+
+#include <vector>
+
+struct firmware_timing
+{
+    double pause_scale = 1.0;     ///< a pause really lasts asked × scale
+    double timeout_scale = 1.0;   ///< a command time-out really lasts asked × scale ...
+    int minimum_timeout_ms = 0;   ///< ... but at least this long
+    bool record_pauses = false;   ///< keep every pause asked for, in milliseconds
+};
+
+/** Installs the timing; the recorded pauses start empty. Safe from any thread. */
+void set_firmware_timing (const firmware_timing& timing);
+firmware_timing get_firmware_timing();
+
+/** The pauses asked for since set_firmware_timing (when recording), and forgets them. */
+std::vector<int> take_firmware_pauses();
+
+/** Sleeps the calling thread for the (scaled) pause. */
+void firmware_pause (int milliseconds);
+
+/** The time-out a command really waits for the one asked for. */
+int firmware_timeout (int milliseconds);
