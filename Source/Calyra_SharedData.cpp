@@ -1,6 +1,7 @@
 #include "Calyra_SharedData.h"
 
 #include "Calyra_AppConstants.h"
+#include "Calyra_ModalAlertWindow.h"
 #include "Calyra_RegistryKey.h"
 #include "platform/Calyra_LinuxEnvironment.h"
 
@@ -335,13 +336,14 @@ void SharedData::SetQuitApplicationBlock (bool shouldBlock)
 
 // The error alerts need the modal alert window, which the dialogs bring; until then the failure
 // is logged.
-void SharedData::LaunchProductManager (juce::Component* /*parent*/)
+void SharedData::LaunchProductManager (juce::Component* parent)
 {
     std::string path;
 
     if (! RegistryKey { 1, "Product Manager", "Corvane" }.ReadString ("Path", path) || path.empty())
     {
         DDBG ("SharedData: Can't find Corvane Product Manager path");
+        Windows::ModalAlertWindow::Show (parent, "Error", "Can't find Corvane Product Manager path");
         return;
     }
 
@@ -349,7 +351,10 @@ void SharedData::LaunchProductManager (juce::Component* /*parent*/)
     const auto program = juce::File::isAbsolutePath (text) ? juce::File (text) : juce::File();
 
     if (program == juce::File() || ! program.existsAsFile() || ! program.startAsProcess())
+    {
         DDBG ("SharedData: Can't start Corvane Product Manager");
+        Windows::ModalAlertWindow::Show (parent, "Error", "Can't start Corvane Product Manager");
+    }
 }
 
 juce::File SharedData::GetUserSettingsFolder() const
