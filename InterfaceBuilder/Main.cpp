@@ -3,6 +3,7 @@
 // the command line, or one new document, and quits when the last document closes.
 
 #include "Application.h"
+#include "Calyra_LayoutFactory.h"
 
 namespace
 {
@@ -15,8 +16,8 @@ public:
 
     void initialise (const juce::String&) override
     {
-        // The application's layout factory (rows for its painter modifiers) is installed here
-        // once it exists; without it those modifiers show text rows.
+        // The application's layout factory: its widget library, painters and their editor rows.
+        Corvane::PlexaLayout::Interface::SetCustomFactory (std::make_unique<Corvane::Products::Calyra::LookAndFeel::LayoutFactory>());
         editor = std::make_unique<Corvane::InterfaceBuilder::Application> (true);
 
         const auto arguments = getCommandLineParameterArray();
