@@ -2,7 +2,7 @@
 
 #include "DocumentWindow.h"
 #include "HexConverterWindow.h"
-#include "InspectorWindow.h"
+#include "WidgetTreeWindow.h"
 #include "MenuBarModel.h"
 #include "TestWindow.h"
 

@@ -7,7 +7,7 @@
 
 #include "JuceTestSupport.h"
 #include "ApplicationInterface.h"
-#include "InspectorComponent.h"
+#include "WidgetTreeComponent.h"
 #include "Prompts.h"
 
 #include <deque>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The layout editor's widget tree: class InspectorItem.
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace Corvane::InterfaceBuilder

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "InspectorItem.h"
+// The layout editor's widget tree: class InspectorComponent.
+
+#include "WidgetTreeItem.h"
 #include "LambdaComponent.h"
 
 namespace Corvane::InterfaceBuilder

@@ -1,4 +1,4 @@
-#include "InspectorComponent.h"
+#include "WidgetTreeComponent.h"
 
 #include "DocumentComponent.h"
 

@@ -1,4 +1,4 @@
-#include "InspectorItem.h"
+#include "WidgetTreeItem.h"
 
 #include "Identifiers.h"
 

@@ -1,7 +1,9 @@
 #pragma once
 
+// The layout editor's widget tree: class InspectorWindow.
+
 #include "ApplicationInterface.h"
-#include "InspectorComponent.h"
+#include "WidgetTreeComponent.h"
 
 namespace Corvane::InterfaceBuilder
 {

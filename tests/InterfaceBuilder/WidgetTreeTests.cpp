@@ -1,6 +1,6 @@
 #include "DocumentWindow.h"
 #include "EditorTestSupport.h"
-#include "InspectorWindow.h"
+#include "WidgetTreeWindow.h"
 
 #include <gtest/gtest.h>
 

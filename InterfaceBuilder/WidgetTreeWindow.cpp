@@ -1,4 +1,4 @@
-#include "InspectorWindow.h"
+#include "WidgetTreeWindow.h"
 
 #include "DocumentWindow.h"
 
