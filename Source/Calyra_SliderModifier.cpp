@@ -1,6 +1,6 @@
 #include "Calyra_SliderModifier.h"
 
-#include "DynamicSlider.h"
+#include "WithDynamicSlider.h"
 #include "Knob.h"
 #include "LambdaSlider.h"
 #include "PropertyComponents/Checkbox.h"
@@ -56,12 +56,7 @@ SliderModifier::~SliderModifier()
 template <typename Function>
 void SliderModifier::WithSlider (Function&& function)
 {
-    if (auto* slider = dynamic_cast<Plexa::DynamicSlider<Plexa::Slider>*> (widget.getComponent()))
-        function (*slider);
-    else if (auto* lambda = dynamic_cast<Plexa::DynamicSlider<Plexa::LambdaSlider>*> (widget.getComponent()))
-        function (*lambda);
-    else if (auto* knob = dynamic_cast<Plexa::DynamicSlider<Plexa::Knob>*> (widget.getComponent()))
-        function (*knob);
+    Plexa::WithDynamicSlider (widget.getComponent(), std::forward<Function> (function));
 }
 
 void SliderModifier::SetWidget (juce::Component* newWidget)

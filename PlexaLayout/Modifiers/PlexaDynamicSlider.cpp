@@ -1,6 +1,6 @@
 #include "Modifiers/PlexaDynamicSlider.h"
 
-#include "DynamicSlider.h"
+#include "WithDynamicSlider.h"
 #include "Knob.h"
 #include "LambdaSlider.h"
 #include "PropertyComponents/Checkbox.h"
@@ -53,12 +53,7 @@ PlexaDynamicSlider::~PlexaDynamicSlider()
 template <typename Function>
 void PlexaDynamicSlider::WithSlider (Function&& function)
 {
-    if (auto* slider = dynamic_cast<Plexa::DynamicSlider<Plexa::Slider>*> (widget.getComponent()))
-        function (*slider);
-    else if (auto* lambda = dynamic_cast<Plexa::DynamicSlider<Plexa::LambdaSlider>*> (widget.getComponent()))
-        function (*lambda);
-    else if (auto* knob = dynamic_cast<Plexa::DynamicSlider<Plexa::Knob>*> (widget.getComponent()))
-        function (*knob);
+    Plexa::WithDynamicSlider (widget.getComponent(), std::forward<Function> (function));
 }
 
 void PlexaDynamicSlider::SetWidget (juce::Component* newWidget)
