@@ -44,6 +44,11 @@ public:
         void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
         void drawLabel (juce::Graphics&, juce::Label&) override;
 
+    protected:
+        /** The arrow in the box ("ArrowX", "ArrowY", "ArrowWidth", "ArrowHeight"): a filled
+            triangle here; a look that builds on this one may draw it its own way. */
+        virtual void DrawArrow (juce::Graphics& g, juce::Rectangle<float> arrowBox, juce::Colour colour);
+
     private:
         juce::var Get (const char* attribute) const   { return (*node)[attribute]; }
         juce::Font SizedFont (juce::Font font, juce::ComboBox& box) const;
