@@ -4,7 +4,6 @@
 #include "Calyra_SharedData.h"
 
 #include <DDBGLogger/DDBGLogger.h>
-#include <ModalWindowCollector.h>
 
 #include <cstdio>
 
@@ -20,12 +19,6 @@ const char* const noDeviceText = "No units in DFU mode detected. Please connect 
 const char* const tooManyText = "More than a single unit in DFU mode detected. Please connect a single unit only (front LED lit steady blue) and retry.";
 
 using namespace FirmwarePages;
-
-void SetQuitBlock (bool block)
-{
-    if (auto* shared = SharedData::getInstanceWithoutCreating())
-        shared->SetQuitApplicationBlock (block);
-}
 
 /** The progress as C's "%g" writes it: 0.25 gives "0.25". */
 juce::String FormatProgress (float value)
@@ -103,13 +96,7 @@ void FirmwareRecoveryComponent::RefreshWindow()
         PaintInstructions (g, c->getLocalBounds(), pageState);
     });
 
-    SetProgressVisible (parts, state == Recovering);
-
-    if (parts.startButton != nullptr)
-    {
-        parts.startButton->setVisible (state != Recovering);
-        parts.startButton->setEnabled (state != Recovering);
-    }
+    ShowRunningParts (parts, state == Recovering);
 
     if (parts.statusLabel != nullptr)
     {
@@ -228,16 +215,10 @@ void FirmwareRecoveryComponent::DeviceDFUNumChanged (int count)
     DDBG ("DFU Scan done: one Brisa device found ");
     const Parts parts (builder.get());
 
-    if (parts.startButton != nullptr)
-        parts.startButton->setEnabled (false);
-
-    SetWindowCloseButtonEnabled (*this, false);
+    DisableForJob (*this, parts);
 
     if (parts.progressBar != nullptr)
-    {
         progress = 0.0f;
-        parts.progressBar->setBounds (parts.progressBar->getX(), parts.progressBar->getY(), 0, parts.progressBar->getHeight());
-    }
 
     state = Recovering;
     RefreshWindow();
@@ -274,8 +255,7 @@ void FirmwareRecoveryComponent::RecoveryFinished (int ok)
 {
     stopTimer();
     jobRunning = false;
-    DDBG ("Finished firmware upgrade with exit status " + juce::String (ok));
-    SetWindowCloseButtonEnabled (*this, true);
+    EnableAfterJob (*this, ok);
 
     const juce::String text (ok != 0 ? "Firmware Recovery Success." : "Firmware Recovery Failure.");
 
@@ -296,50 +276,8 @@ void FirmwareRecoveryComponent::timerCallback()
 
 //==============================================================================
 FirmwareRecoveryWindow::FirmwareRecoveryWindow (BackgroundJobHolder* holder, DeviceManagerBase* hubToUse)
-    : Plexa::DimmedWindow ("FIRMWARE RECOVERY", juce::Colour (backgroundColour), juce::DocumentWindow::closeButton),
-      hub (hubToUse)
+    : FirmwarePages::Window<FirmwareRecoveryComponent> ("FIRMWARE RECOVERY", holder, hubToUse, {})
 {
-    component = std::make_unique<FirmwareRecoveryComponent> (holder, hub, devices);
-
-    setUsingNativeTitleBar (false);
-    setTitleBarHeight (titleBarHeight);
-    setContentNonOwned (component.get(), true);
-    setResizable (false, false);
-    centreWithSize (getWidth(), getHeight());
-    setResizeLimits (10, 10, 1000, 1000);
-}
-
-FirmwareRecoveryWindow::~FirmwareRecoveryWindow()
-{
-    if (hub != nullptr)
-        hub->RemoveListener (component.get());
-
-    clearContentComponent();
-    devices.clear();
-    onClose = nullptr;
-    component = nullptr;
-}
-
-void FirmwareRecoveryWindow::SetResultCallback (FirmwareRecoveryComponent::ResultCallback callback)
-{
-    component->SetResultCallback (std::move (callback));
-}
-
-void FirmwareRecoveryWindow::closeButtonPressed()
-{
-    // The job works on this window's component until it reports back.
-    if (component->IsJobRunning())
-    {
-        DDBG ("FirmwareRecoveryWindow: the recovery is running, the window stays open");
-        return;
-    }
-
-    if (onClose)
-        onClose();
-
-    // Removing the window from its collector deletes it: nothing of it is touched afterwards.
-    if (auto* collector = Plexa::ModalWindowCollector::FindInParents (this))
-        collector->RemoveModalWindow (this);
 }
 
 } // namespace Corvane::Products::Calyra::Windows

@@ -2,8 +2,8 @@
 
 #include "Calyra_BackgroundJob.h"
 #include "Calyra_DeviceManagerBase.h"
+#include "Calyra_FirmwarePages.h"
 
-#include <DimmedWindow.h>
 #include <Interface/Builder.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -108,34 +108,13 @@ private:
     The dimmed window that recovers a speaker waiting in boot mode. The opener adds it to the main
     view's modal-window collector, which owns it; while the recovery runs it cannot be closed.
 */
-class FirmwareRecoveryWindow : public Plexa::DimmedWindow
+class FirmwareRecoveryWindow : public FirmwarePages::Window<FirmwareRecoveryComponent>
 {
 public:
-    /** Does not show itself; the device list starts empty. */
+    /** Does not show itself. The device list starts empty. */
     FirmwareRecoveryWindow (BackgroundJobHolder* holder, DeviceManagerBase* hub);
-    ~FirmwareRecoveryWindow() override;
-
-    void SetCloseCallback (std::function<void()> callback)   { onClose = std::move (callback); }
-    void SetResultCallback (FirmwareRecoveryComponent::ResultCallback callback);
-
-    /** Runs the close callback, then leaves the collector, which deletes this window; refused
-        while the job runs. */
-    void closeButtonPressed() override;
-
-    FirmwareRecoveryComponent& GetComponent() noexcept                  { return *component; }
-    const std::vector<HW::DeviceInfo>& GetDevices() const noexcept      { return devices; }
-
-    /** Run when the user closes the window, before it goes. */
-    std::function<void()> onClose;
-
-    static constexpr juce::uint32 backgroundColour = 0xff1b1b1b;
-    static constexpr int titleBarHeight = 50;
 
 private:
-    std::unique_ptr<FirmwareRecoveryComponent> component;
-    std::vector<HW::DeviceInfo> devices;
-    DeviceManagerBase* hub = nullptr;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareRecoveryWindow)
 };
 

@@ -4,7 +4,6 @@
 #include "Calyra_SharedData.h"
 
 #include <DDBGLogger/DDBGLogger.h>
-#include <ModalWindowCollector.h>
 
 namespace Corvane::Products::Calyra::Windows
 {
@@ -15,12 +14,6 @@ const char* const panelName = "FirmwareUpdate.xml";
 const char* const owner = "FirmwareUpdateComponent";
 
 using namespace FirmwarePages;
-
-void SetQuitBlock (bool block)
-{
-    if (auto* shared = SharedData::getInstanceWithoutCreating())
-        shared->SetQuitApplicationBlock (block);
-}
 
 juce::String FirmwareFolderPath()
 {
@@ -125,13 +118,7 @@ void FirmwareUpdateComponent::RefreshWindow()
         PaintInstructions (g, c->getLocalBounds(), pageState);
     });
 
-    SetProgressVisible (parts, state == Updating);
-
-    if (parts.startButton != nullptr)
-    {
-        parts.startButton->setVisible (state != Updating);
-        parts.startButton->setEnabled (state != Updating);
-    }
+    ShowRunningParts (parts, state == Updating);
 
     if (parts.statusLabel != nullptr)
         parts.statusLabel->setVisible (state == Updating);
@@ -193,16 +180,10 @@ void FirmwareUpdateComponent::StartUpdate()
     const auto device = devices->front();
     const Parts parts (builder.get());
 
-    if (parts.startButton != nullptr)
-        parts.startButton->setEnabled (false);
-
-    SetWindowCloseButtonEnabled (*this, false);
+    DisableForJob (*this, parts);
 
     if (parts.progressBar != nullptr)
-    {
         progress = 0.0f;
-        parts.progressBar->setBounds (parts.progressBar->getX(), parts.progressBar->getY(), 0, parts.progressBar->getHeight());
-    }
 
     state = Updating;
     RefreshWindow();
@@ -237,8 +218,7 @@ void FirmwareUpdateComponent::UpdateFinished (int ok)
 {
     stopTimer();
     jobRunning = false;
-    DDBG ("Finished firmware upgrade with exit status " + juce::String (ok));
-    SetWindowCloseButtonEnabled (*this, true);
+    EnableAfterJob (*this, ok);
 
     const juce::String text (ok != 0 ? "Firmware Upgrade Success." : "Firmware Upgrade Failure.");
 
@@ -257,53 +237,9 @@ void FirmwareUpdateComponent::timerCallback()
 }
 
 //==============================================================================
-FirmwareUpdateWindow::FirmwareUpdateWindow (BackgroundJobHolder* holder, DeviceManagerBase* hubToUse,
-                                            std::vector<HW::DeviceInfo> deviceList)
-    : Plexa::DimmedWindow ("FIRMWARE UPDATE", juce::Colour (backgroundColour), juce::DocumentWindow::closeButton),
-      devices (std::move (deviceList)),
-      hub (hubToUse)
+FirmwareUpdateWindow::FirmwareUpdateWindow (BackgroundJobHolder* holder, DeviceManagerBase* hubToUse, std::vector<HW::DeviceInfo> deviceList)
+    : FirmwarePages::Window<FirmwareUpdateComponent> ("FIRMWARE UPDATE", holder, hubToUse, std::move (deviceList))
 {
-    component = std::make_unique<FirmwareUpdateComponent> (holder, hub, devices);
-
-    setUsingNativeTitleBar (false);
-    setTitleBarHeight (titleBarHeight);
-    setContentNonOwned (component.get(), true);
-    setResizable (false, false);
-    centreWithSize (getWidth(), getHeight());
-    setResizeLimits (10, 10, 1000, 1000);
-}
-
-FirmwareUpdateWindow::~FirmwareUpdateWindow()
-{
-    if (hub != nullptr)
-        hub->RemoveListener (component.get());
-
-    clearContentComponent();
-    devices.clear();
-    onClose = nullptr;
-    component = nullptr;
-}
-
-void FirmwareUpdateWindow::SetResultCallback (FirmwareUpdateComponent::ResultCallback callback)
-{
-    component->SetResultCallback (std::move (callback));
-}
-
-void FirmwareUpdateWindow::closeButtonPressed()
-{
-    // The job works on this window's component until it reports back.
-    if (component->IsJobRunning())
-    {
-        DDBG ("FirmwareUpdateWindow: the update is running, the window stays open");
-        return;
-    }
-
-    if (onClose)
-        onClose();
-
-    // Removing the window from its collector deletes it: nothing of it is touched afterwards.
-    if (auto* collector = Plexa::ModalWindowCollector::FindInParents (this))
-        collector->RemoveModalWindow (this);
 }
 
 } // namespace Corvane::Products::Calyra::Windows

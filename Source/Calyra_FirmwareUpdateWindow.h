@@ -2,8 +2,8 @@
 
 #include "Calyra_BackgroundJob.h"
 #include "Calyra_DeviceManagerBase.h"
+#include "Calyra_FirmwarePages.h"
 
-#include <DimmedWindow.h>
 #include <Interface/Builder.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -108,34 +108,13 @@ private:
     it to the main view's modal-window collector, which owns it; while the update runs it cannot
     be closed.
 */
-class FirmwareUpdateWindow : public Plexa::DimmedWindow
+class FirmwareUpdateWindow : public FirmwarePages::Window<FirmwareUpdateComponent>
 {
 public:
     /** Does not show itself. The list is copied; its first speaker is the one updated. */
     FirmwareUpdateWindow (BackgroundJobHolder* holder, DeviceManagerBase* hub, std::vector<HW::DeviceInfo> devices);
-    ~FirmwareUpdateWindow() override;
-
-    void SetCloseCallback (std::function<void()> callback)   { onClose = std::move (callback); }
-    void SetResultCallback (FirmwareUpdateComponent::ResultCallback callback);
-
-    /** Runs the close callback, then leaves the collector, which deletes this window; refused
-        while the job runs. */
-    void closeButtonPressed() override;
-
-    FirmwareUpdateComponent& GetComponent() noexcept                    { return *component; }
-    const std::vector<HW::DeviceInfo>& GetDevices() const noexcept      { return devices; }
-
-    /** Run when the user closes the window, before it goes. */
-    std::function<void()> onClose;
-
-    static constexpr juce::uint32 backgroundColour = 0xff1b1b1b;
-    static constexpr int titleBarHeight = 50;
 
 private:
-    std::unique_ptr<FirmwareUpdateComponent> component;
-    std::vector<HW::DeviceInfo> devices;
-    DeviceManagerBase* hub = nullptr;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpdateWindow)
 };
 
