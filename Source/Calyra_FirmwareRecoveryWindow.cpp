@@ -32,34 +32,12 @@ juce::String FormatProgress (float value)
 //==============================================================================
 FirmwareRecoveryComponent::FirmwareRecoveryComponent (BackgroundJobHolder* holder, DeviceManagerBase* hubToUse,
                                                       std::vector<HW::DeviceInfo>& deviceList)
-    : jobHolder (holder), hub (hubToUse), devices (&deviceList)
+    : PageComponent (holder, hubToUse, deviceList, { panelName, owner, "Firmware Recovery Success.", "Firmware Recovery Failure." })
 {
-    builder = BuildPanel (*this, panelName, owner);
-    LogMissingParts (builder.get(), owner);
-
-    regularFont = RegularFont();
-    boldFont = BoldFont();
-
-    const Parts parts (builder.get());
-    InstallProgressPainters (parts);
-
-    if (parts.startButton != nullptr)
-        parts.startButton->SetClickedFunction ([this] (Plexa::LambdaButton*) { StartRecovery(); });
-
-    if (hub != nullptr)
-        hub->AddListener (this);
+    if (auto* start = Parts (builder.get()).startButton)
+        start->SetClickedFunction ([this] (Plexa::LambdaButton*) { StartRecovery(); });
 
     RefreshWindow();
-}
-
-FirmwareRecoveryComponent::~FirmwareRecoveryComponent()
-{
-    stopTimer();
-
-    if (hub != nullptr)
-        hub->RemoveListener (this);
-
-    builder = nullptr;
 }
 
 juce::String FirmwareRecoveryComponent::GetFamilyPrefix (const HW::DeviceInfo& device)
@@ -96,8 +74,6 @@ void FirmwareRecoveryComponent::RefreshWindow()
         PaintInstructions (g, c->getLocalBounds(), pageState);
     });
 
-    ShowRunningParts (parts, state == Recovering);
-
     if (parts.statusLabel != nullptr)
     {
         if (state == Ready)
@@ -112,16 +88,8 @@ void FirmwareRecoveryComponent::RefreshWindow()
         parts.statusLabel->setVisible (state == Recovering || state == NoDeviceFound || state == TooManyDevices);
     }
 
-    if ((state == Success || state == Failure) && builder != nullptr)
-    {
-        ShowResultPage (*builder, state == Success, state == Success ? "FIRMWARE RECOVERY SUCCESS!" : "FIRMWARE RECOVERY FAILED",
-                        [safeThis = juce::Component::SafePointer<FirmwareRecoveryComponent> (this)]
-                        {
-                            if (safeThis != nullptr)
-                                if (auto* window = safeThis->findParentComponentOfClass<FirmwareRecoveryWindow>())
-                                    window->closeButtonPressed();
-                        });
-    }
+    ShowPageParts (parts, state == Recovering, state == Success || state == Failure, state == Success,
+                   state == Success ? "FIRMWARE RECOVERY SUCCESS!" : "FIRMWARE RECOVERY FAILED");
 }
 
 void FirmwareRecoveryComponent::PaintInstructions (juce::Graphics& g, juce::Rectangle<int> area, int pageState)
@@ -213,26 +181,7 @@ void FirmwareRecoveryComponent::DeviceDFUNumChanged (int count)
         return;
 
     DDBG ("DFU Scan done: one Brisa device found ");
-    const Parts parts (builder.get());
-
-    DisableForJob (*this, parts);
-
-    if (parts.progressBar != nullptr)
-        progress = 0.0f;
-
-    state = Recovering;
-    RefreshWindow();
-    startTimer (40);
-    jobRunning = true;
-
-    jobHolder->SetBackgroundJob (std::make_unique<BackgroundJob> (
-        jobName,
-        [this] { return RunRecoveryJob(); },
-        [safeThis = juce::Component::SafePointer<FirmwareRecoveryComponent> (this)] (int ok)
-        {
-            if (safeThis != nullptr)
-                safeThis->RecoveryFinished (ok);
-        }));
+    StartJob (Recovering, jobName, [this] { return RunRecoveryJob(); });
 }
 
 int FirmwareRecoveryComponent::RunRecoveryJob()
@@ -245,33 +194,13 @@ int FirmwareRecoveryComponent::RunRecoveryJob()
     if (hub != nullptr)
         hub->SetRecoverySucceeded (ok);
 
-    SetQuitBlock (false);
-    progress = 1.0f;
-    juce::Thread::sleep (finishPauseMs);
-    return ok ? 1 : 0;
-}
-
-void FirmwareRecoveryComponent::RecoveryFinished (int ok)
-{
-    stopTimer();
-    jobRunning = false;
-    EnableAfterJob (*this, ok);
-
-    const juce::String text (ok != 0 ? "Firmware Recovery Success." : "Firmware Recovery Failure.");
-
-    if (onFinished)
-        onFinished (ok != 0, text);
+    return EndWork (ok);
 }
 
 void FirmwareRecoveryComponent::FirmwareProgressChanged (float newProgress)
 {
     DDBG ("Firmware recovery progress..." + FormatProgress (newProgress));
-    progress = newProgress;
-}
-
-void FirmwareRecoveryComponent::timerCallback()
-{
-    ShowProgress (Parts (builder.get()), progress.load());
+    PageComponent::FirmwareProgressChanged (newProgress);
 }
 
 //==============================================================================

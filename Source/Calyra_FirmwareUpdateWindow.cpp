@@ -25,34 +25,12 @@ juce::String FirmwareFolderPath()
 //==============================================================================
 FirmwareUpdateComponent::FirmwareUpdateComponent (BackgroundJobHolder* holder, DeviceManagerBase* hubToUse,
                                                   std::vector<HW::DeviceInfo>& deviceList)
-    : jobHolder (holder), hub (hubToUse), devices (&deviceList)
+    : PageComponent (holder, hubToUse, deviceList, { panelName, owner, "Firmware Upgrade Success.", "Firmware Upgrade Failure." })
 {
-    builder = BuildPanel (*this, panelName, owner);
-    LogMissingParts (builder.get(), owner);
-
-    regularFont = RegularFont();
-    boldFont = BoldFont();
-
-    const Parts parts (builder.get());
-    InstallProgressPainters (parts);
-
-    if (parts.startButton != nullptr)
-        parts.startButton->SetClickedFunction ([this] (Plexa::LambdaButton*) { StartUpdate(); });
-
-    if (hub != nullptr)
-        hub->AddListener (this);
+    if (auto* start = Parts (builder.get()).startButton)
+        start->SetClickedFunction ([this] (Plexa::LambdaButton*) { StartUpdate(); });
 
     RefreshWindow();
-}
-
-FirmwareUpdateComponent::~FirmwareUpdateComponent()
-{
-    stopTimer();
-
-    if (hub != nullptr)
-        hub->RemoveListener (this);
-
-    builder = nullptr;
 }
 
 juce::String FirmwareUpdateComponent::GetFamilyPrefix (const HW::DeviceInfo& device)
@@ -118,21 +96,11 @@ void FirmwareUpdateComponent::RefreshWindow()
         PaintInstructions (g, c->getLocalBounds(), pageState);
     });
 
-    ShowRunningParts (parts, state == Updating);
-
     if (parts.statusLabel != nullptr)
         parts.statusLabel->setVisible (state == Updating);
 
-    if ((state == Success || state == Failure) && builder != nullptr)
-    {
-        ShowResultPage (*builder, state == Success, state == Success ? "FIRMWARE IS UP TO DATE" : "FIRMWARE UPDATE FAILED",
-                        [safeThis = juce::Component::SafePointer<FirmwareUpdateComponent> (this)]
-                        {
-                            if (safeThis != nullptr)
-                                if (auto* window = safeThis->findParentComponentOfClass<FirmwareUpdateWindow>())
-                                    window->closeButtonPressed();
-                        });
-    }
+    ShowPageParts (parts, state == Updating, state == Success || state == Failure, state == Success,
+                   state == Success ? "FIRMWARE IS UP TO DATE" : "FIRMWARE UPDATE FAILED");
 }
 
 void FirmwareUpdateComponent::PaintInstructions (juce::Graphics& g, juce::Rectangle<int> area, int pageState)
@@ -178,26 +146,7 @@ void FirmwareUpdateComponent::StartUpdate()
         return;
 
     const auto device = devices->front();
-    const Parts parts (builder.get());
-
-    DisableForJob (*this, parts);
-
-    if (parts.progressBar != nullptr)
-        progress = 0.0f;
-
-    state = Updating;
-    RefreshWindow();
-    startTimer (40);
-    jobRunning = true;
-
-    jobHolder->SetBackgroundJob (std::make_unique<BackgroundJob> (
-        JobName (device),
-        [this, device] { return RunUpdateJob (device); },
-        [safeThis = juce::Component::SafePointer<FirmwareUpdateComponent> (this)] (int ok)
-        {
-            if (safeThis != nullptr)
-                safeThis->UpdateFinished (ok);
-        }));
+    StartJob (Updating, JobName (device), [this, device] { return RunUpdateJob (device); });
 }
 
 int FirmwareUpdateComponent::RunUpdateJob (HW::DeviceInfo device)
@@ -207,33 +156,7 @@ int FirmwareUpdateComponent::RunUpdateJob (HW::DeviceInfo device)
 
     SetQuitBlock (true);
     const auto result = hub != nullptr ? hub->RequestFirmwareUpgrade (device) : 1;
-    SetQuitBlock (false);
-
-    progress = 1.0f;
-    juce::Thread::sleep (finishPauseMs);
-    return result == 0 ? 1 : 0;
-}
-
-void FirmwareUpdateComponent::UpdateFinished (int ok)
-{
-    stopTimer();
-    jobRunning = false;
-    EnableAfterJob (*this, ok);
-
-    const juce::String text (ok != 0 ? "Firmware Upgrade Success." : "Firmware Upgrade Failure.");
-
-    if (onFinished)
-        onFinished (ok != 0, text);
-}
-
-void FirmwareUpdateComponent::FirmwareProgressChanged (float newProgress)
-{
-    progress = newProgress;
-}
-
-void FirmwareUpdateComponent::timerCallback()
-{
-    ShowProgress (Parts (builder.get()), progress.load());
+    return EndWork (result == 0);
 }
 
 //==============================================================================
