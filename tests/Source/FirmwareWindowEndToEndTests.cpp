@@ -77,6 +77,7 @@ protected:
         env.SetResPath (res.getChildFile ("Calyra.pak"));
         ASSERT_NE (env.Start(), nullptr);
         ASSERT_TRUE (env.Start()->IsInitialised());
+        juce::LookAndFeel::setDefaultLookAndFeel (LookAndFeel::CalyraLookAndFeel::getInstance());
         host.setSize (1000, 700);
 
         ASSERT_TRUE (tree.isValid());
@@ -109,6 +110,7 @@ protected:
         controller = nullptr;
         middleware = nullptr;
         set_firmware_timing (firmware_timing {});
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         Corvane::PlexaLayout::Interface::SetCustomFactory (nullptr);
     }
 
