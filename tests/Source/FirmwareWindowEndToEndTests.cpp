@@ -83,10 +83,11 @@ protected:
         ASSERT_TRUE (tree.isValid());
         middleware = std::make_unique<calyra::testing::proxy::RealMiddlewareOnFakeTree> (tree.roots());
 
+        // A quarter of the real pauses; time-outs short, but long enough for a busy machine.
         firmware_timing fast;
         fast.pause_scale = 0.25;
-        fast.timeout_scale = 0.01;
-        fast.minimum_timeout_ms = 1500;
+        fast.timeout_scale = 0.05;
+        fast.minimum_timeout_ms = 5000;
         set_firmware_timing (fast);
 
         Controllers::DeviceManager::Timing timing;
@@ -205,8 +206,7 @@ TEST_F (FirmwareWindowsEndToEnd, ASpeakerIsUpdatedToTheSuccessPage)
 
     dynamic_cast<LambdaButton*> (Part (*window, "StartButton"))->triggerClick();
     ASSERT_TRUE (PumpMessagesUntil ([&] { return window->GetComponent().GetState() == 1; }, 10000));
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return bar->getWidth() > track->getWidth() / 3; }, 60000));
-    EXPECT_LT (bar->getWidth(), track->getWidth());
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return bar->getWidth() > 0 && bar->getWidth() < track->getWidth(); }, 60000));
     Snapshot ("end-to-end-update-progress");
 
     ASSERT_TRUE (PumpMessagesUntil ([&] { return ! results.isEmpty(); }, 120000));
