@@ -565,6 +565,16 @@ TEST_F (LookFixture, Gallery)
     {
         g.drawImageAt (calyra::testing::PaintComponent (c), x, y);
     };
+    // Disabled through a parent, as a disabled panel disables its widgets.
+    const auto placeDisabled = [&] (juce::Component& c, int x, int y)
+    {
+        juce::Component parent;
+        parent.setBounds (c.getLocalBounds());
+        parent.addAndMakeVisible (c);
+        parent.setEnabled (false);
+        place (c, x, y);
+        parent.removeChildComponent (&c);
+    };
 
     // Combo boxes: enabled, disabled, in a property panel.
     caption ("Combo boxes: enabled, disabled, choice row", 10, 6);
@@ -573,12 +583,7 @@ TEST_F (LookFixture, Gallery)
     combo.setSelectedId (1, juce::dontSendNotification);
     combo.setBounds (0, 0, 160, 28);
     place (combo, 10, 24);
-    juce::Component disabledParent;
-    disabledParent.setBounds (0, 0, 160, 28);
-    disabledParent.addAndMakeVisible (combo);
-    disabledParent.setEnabled (false);
-    place (combo, 180, 24);
-    disabledParent.removeChildComponent (&combo);
+    placeDisabled (combo, 180, 24);
     juce::Value side;
     juce::ChoicePropertyComponent choiceRow (side, "Speaker", { "Left", "Right" }, { 1, 2 });
     choiceRow.setBounds (0, 0, 260, 28);
@@ -591,12 +596,7 @@ TEST_F (LookFixture, Gallery)
     linear.setValue (6.5);
     linear.setBounds (0, 0, 240, 30);
     place (linear, 10, 82);
-    juce::Component sliderParent;
-    sliderParent.setBounds (0, 0, 240, 30);
-    sliderParent.addAndMakeVisible (linear);
-    sliderParent.setEnabled (false);
-    place (linear, 260, 82);
-    sliderParent.removeChildComponent (&linear);
+    placeDisabled (linear, 260, 82);
     juce::Slider rotary (juce::Slider::Rotary, juce::Slider::TextBoxBelow);
     rotary.setRange (0.0, 10.0);
     rotary.setValue (3.0);

@@ -49,9 +49,8 @@ public:
             triangle here; a look that builds on this one may draw it its own way. */
         virtual void DrawArrow (juce::Graphics& g, juce::Rectangle<float> arrowBox, juce::Colour colour);
 
-        juce::var Get (const char* attribute) const   { return (*node)[attribute]; }
-
     private:
+        juce::var Get (const char* attribute) const   { return (*node)[attribute]; }
         juce::Font SizedFont (juce::Font font, juce::ComboBox& box) const;
 
         juce::ComboBox* comboBox;
