@@ -7,6 +7,7 @@
 #include <Calyra_AppState.h>
 #include <Calyra_AppStateIds.h>
 #include <Calyra_ContourController.h>
+#include <Calyra_ContourPresets.h>
 #include <Calyra_DeviceManager.h>
 #include <Calyra_EqualizerCurves.h>
 #include <SnapshotSupport.h>
@@ -705,4 +706,89 @@ TEST (ContourPanel, WithoutSharedDataTheControllerStillHoldsItsGraph)
     controller->SetDevice (Device (cadrinCode));
     controller = nullptr;
     EXPECT_EQ (view.getNumChildComponents(), 0);
+}
+
+//==============================================================================
+namespace
+{
+ContourPreset FindRow (const std::vector<ContourPreset>& rows, const char* name)
+{
+    for (const auto& row : rows)
+        if (row.name == name)
+            return row;
+
+    throw std::runtime_error (std::string ("no preset row ") + name);
+}
+
+corvane::shared::Filter ToFilter (const ContourPresetFilter& f)   { return { f.frequency, f.gain, f.q }; }
+} // namespace
+
+TEST_F (ContourFixture, SnapshotOfTheContourViewForAPresetSpeaker)
+{
+    // A Cadrin speaker set to "Large Desk Corner": LF shelf -6 dB at 120 Hz, desk peak -6 dB at 180 Hz.
+    const auto row = FindRow (GetCadrinContourPresets(), "Large Desk Corner");
+    auto settings = Defaults<Contour::CadrinSettings>();
+    settings.hpf_frequency = (float) row.hpf;
+    settings.low_filter = ToFilter (row.low);
+    settings.mid_filter = ToFilter (row.mid);
+    settings.high_filter = ToFilter (row.high);
+    settings.desk_filter = ToFilter (row.desk);
+    settings.active_preset = (std::uint8_t) row.preset;
+    ShowSpeaker (Device (cadrinCode), settings);
+
+    EXPECT_EQ (SelectedText ("LFEXTComboBox"), "FULL");
+    EXPECT_EQ (SelectedText ("LFComboBox"), "-6.00");
+    EXPECT_EQ (SelectedText ("DESKComboBox"), "100 %");
+
+    const auto folder = juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile ("snapshots");
+    const auto totalColour = juce::Colour (0xff537ff7);
+    const auto graphArea = juce::Rectangle<int> (0, 30, 1140, 305);
+
+    auto hidden = calyra::testing::PaintComponent (view);
+    calyra::testing::SavePng (folder, "contour_view_cadrin_large_desk_corner", hidden);
+
+    Find<juce::TextButton> ("ShowFiltersButton")->triggerClick();
+    ASSERT_TRUE (calyra::testing::PumpMessagesUntil ([this] { return Graph().GetCurve (0)->visible; }));
+    auto shown = calyra::testing::PaintComponent (view);
+    calyra::testing::SavePng (folder, "contour_view_cadrin_large_desk_corner_filters", shown);
+
+    // The total curve's line is drawn either way; hidden filters leave it filled, shown ones
+    // unfilled with their own light curves in its place.
+    const auto columnOf = [] (float frequency) { return 30 + Widgets::EQGraph::FrequencyToX (frequency, 30.0f, 20000.0f, 0, 1140 - 61); };
+    const auto lineRowAt = [&] (const juce::Image& image, float frequency)
+    {
+        for (int y = graphArea.getY(); y < graphArea.getBottom(); ++y)
+            if (calyra::testing::PixelNear (image, columnOf (frequency), y, totalColour, 40))
+                return y;
+
+        return -1;
+    };
+
+    // 0 dB sits mid-graph; the sum is about -1 dB at 700 Hz (the high-pass, shelf and desk
+    // tails), about 22 pixels per dB on this graph. (The probes avoid the grid's columns.)
+    const int zeroDb = graphArea.getY() + 20 + (graphArea.getHeight() - 40) / 2;
+
+    for (const auto* image : { &hidden, &shown })
+    {
+        const int row700 = lineRowAt (*image, 700.0f);
+        EXPECT_GT (row700, zeroDb + 10);
+        EXPECT_LT (row700, zeroDb + 50);
+        EXPECT_NEAR (lineRowAt (*image, 10000.0f), zeroDb, 3);
+    }
+
+    // The total's fill is a translucent blue; the filters' fills are a light grey-cyan.
+    const auto countBluish = [&] (const juce::Image& image)
+    {
+        int count = 0;
+
+        for (int y = zeroDb + 5; y < graphArea.getBottom() - 20; ++y)
+            for (int x = columnOf (60.0f); x < columnOf (150.0f); ++x)
+                if (const auto p = image.getPixelAt (x, y); p.getBlue() > p.getRed() + 60)
+                    ++count;
+
+        return count;
+    };
+
+    EXPECT_GT (countBluish (hidden), 5000) << "filled total under 0 dB";
+    EXPECT_LT (countBluish (shown), 500) << "unfilled with the filters shown";
 }
