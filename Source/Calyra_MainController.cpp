@@ -170,12 +170,12 @@ HW::DeviceInfo Main::GetSideDevice (const juce::Identifier& side) const
 
 Windows::FirmwareUpdateWindow* Main::GetFirmwareUpdateWindow() const
 {
-    return firmwareUpdateWindow.getComponent();
+    return static_cast<Windows::FirmwareUpdateWindow*> (firmwareUpdateWindow.getComponent());
 }
 
 Windows::FirmwareRecoveryWindow* Main::GetFirmwareRecoveryWindow() const
 {
-    return firmwareRecoveryWindow.getComponent();
+    return static_cast<Windows::FirmwareRecoveryWindow*> (firmwareRecoveryWindow.getComponent());
 }
 
 juce::Component* Main::FindWidget (const juce::String& id) const

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -268,6 +269,18 @@ public:
     /** The left or right speaker as the model holds it; the empty device when there is none. */
     HW::DeviceInfo GetSideDevice (const juce::Identifier& side) const;
 
+    /** The manager of a family (HW::CadrinFamily, ...). */
+    template <typename Family>
+    FamilyDeviceManager<Family>* ManagerOf() const noexcept
+    {
+        if constexpr (std::is_same_v<Family, HW::CadrinFamily>)
+            return cadrinManager;
+        else if constexpr (std::is_same_v<Family, HW::GavetFamily>)
+            return gavetManager;
+        else
+            return dolvekManager;
+    }
+
 protected:
     void WidgetValueChanged (juce::Identifier widgetId, juce::Component* component, juce::var newValue) override;
 
@@ -315,8 +328,9 @@ private:
     // The windows belong to the main view's modal-window collector, which deletes them when they
     // close; these pointers go null with them.
     juce::Component::SafePointer<Windows::CustomAlertWindow> alertWindow;
-    juce::Component::SafePointer<Windows::FirmwareRecoveryWindow> firmwareRecoveryWindow;
-    juce::Component::SafePointer<Windows::FirmwareUpdateWindow> firmwareUpdateWindow;
+    // The firmware windows are held as components: GetFirmware...Window gives their own type.
+    juce::Component::SafePointer<juce::Component> firmwareRecoveryWindow;
+    juce::Component::SafePointer<juce::Component> firmwareUpdateWindow;
     juce::Component::SafePointer<Windows::ModalAlertWindow> modalAlertWindow;
 
     std::unique_ptr<Widgets::ModalConnectionComponent> connectionPopup;
