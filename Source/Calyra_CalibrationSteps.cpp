@@ -4,6 +4,7 @@
 #include "Calyra_SharedFonts.h"
 
 #include <DDBGLogger/DDBGLogger.h>
+#include <LambdaButton.h>
 
 #include <algorithm>
 
@@ -118,6 +119,14 @@ AnalysisStep::AnalysisStep (const juce::String& panelDocumentToUse)
         state.blink = ! state.blink;
         repaint();
     };
+
+    // The capture button's painter has no disabled look of its own; the user must see when a
+    // press is not taken.
+    if (auto* capture = dynamic_cast<Plexa::LambdaButton*> (FindChild ("CaptureButton")))
+    {
+        capture->EnablementChangedFunction = [] (Plexa::LambdaButton* button) { button->setAlpha (button->isEnabled() ? 1.0f : 0.35f); };
+        capture->EnablementChangedFunction (capture);
+    }
 
     if (auto* border = RequireChild<Plexa::LambdaComponent> ("RoomBorder"))
     {
