@@ -2,6 +2,8 @@
 
 #include "Calyra_AppState.h"
 #include "Calyra_BackgroundJob.h"
+#include "Calyra_CalibrationController.h"
+#include "Calyra_ContourController.h"
 #include "Calyra_ContourPresets.h"
 #include "Calyra_ControllerBase.h"
 #include "Calyra_CustomAlertWindow.h"
@@ -16,6 +18,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
@@ -42,8 +45,10 @@ class SmoothedAfterCurve;
 */
 class Main : public Base,
              public Models::AppState::AppStateListener,
+             public Contour::Listener,
              public juce::MouseListener,
              public BackgroundJobHolder,
+             public Calibration::Listener,
              public DeviceManager::Listener,
              public juce::ComponentListener,
              public Widgets::ModalConnectionComponent::Listener
@@ -86,13 +91,13 @@ public:
     //==============================================================================
     // Calibration and contour requests, and the firmware windows' refresh.
 
-    void RequestCalibrationStep (const HW::DeviceInfo& device);
-    void RequestEnterCalibration (const HW::DeviceInfo& device);
-    void RequestExitCalibration (const HW::DeviceInfo& device);
+    void RequestCalibrationStep (const HW::DeviceInfo& device) override;
+    void RequestEnterCalibration (const HW::DeviceInfo& device) override;
+    void RequestExitCalibration (const HW::DeviceInfo& device) override;
 
-    void ContourSettingsChanged (const HW::DeviceInfo& device, const DolvekSettings& settings);
-    void ContourSettingsChanged (const HW::DeviceInfo& device, const GavetSettings& settings);
-    void ContourSettingsChanged (const HW::DeviceInfo& device, const CadrinSettings& settings);
+    void ContourSettingsChanged (const HW::DeviceInfo& device, const DolvekSettings& settings) override;
+    void ContourSettingsChanged (const HW::DeviceInfo& device, const GavetSettings& settings) override;
+    void ContourSettingsChanged (const HW::DeviceInfo& device, const CadrinSettings& settings) override;
 
     void RefreshFirmwareUpdateWindow() override;
     void RefreshFirmwareRecoveryWindow() override;
@@ -239,6 +244,8 @@ public:
     // What tests and the application read.
 
     TopBar* GetTopBar() const noexcept                           { return topBar.get(); }
+    Contour* GetContourController() const noexcept               { return contourController.get(); }
+    Calibration* GetCalibrationController() const noexcept       { return calibrationController.get(); }
     DeviceManager* GetDeviceManager() const noexcept             { return deviceManager.get(); }
     Widgets::EQGraph* GetEQGraph() const noexcept                { return eqGraph; }
     Windows::CustomAlertWindow* GetAlertWindow() const noexcept  { return alertWindow.getComponent(); }
@@ -298,6 +305,11 @@ private:
     void PaintSpeakerPicture (juce::Graphics& g, juce::Component& button, const juce::Identifier& side);
     void OpenSettingsWindow (juce::Component* sender);
 
+    void SendCalibrationCommands (const char* logText, const HW::DeviceInfo& device,
+                                  std::initializer_list<std::uint8_t> commands);
+    template <typename Settings>
+    void PushContourSettings (const HW::DeviceInfo& device, const Settings& settings);
+
     // The model's reports, whatever the speaker's family.
     void SettingsReported();
     void CalibrationReported (const HW::DeviceInfo& device);
@@ -311,6 +323,8 @@ private:
     std::unordered_map<int, juce::Image> leftSpeakerImages;
     std::unordered_map<int, juce::Image> rightSpeakerImages;
     std::unique_ptr<TopBar> topBar;
+    std::unique_ptr<Contour> contourController;
+    std::unique_ptr<Calibration> calibrationController;
     std::unique_ptr<DeviceManager> deviceManager;
     DeviceManagerBase* deviceManagerBase = nullptr;
     Cadrin::DeviceManager* cadrinManager = nullptr;
