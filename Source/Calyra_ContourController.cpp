@@ -72,30 +72,33 @@ struct ContourTraits<HW::CadrinFamily>
     static int HighPassOrder (float) noexcept                { return 4; }
 };
 
-template <>
-struct ContourTraits<HW::GavetFamily>
+/** Gavet and Dolvek: two desk filters, which the DESK amount sets together. */
+struct TwoDeskFilters
 {
     static constexpr bool twoDeskFilters = true;
+
+    template <typename S> static auto& Desk1 (S& s)   { return s.desk_filter1; }
+    template <typename S> static auto& Desk2 (S& s)   { return s.desk_filter2; }
+};
+
+template <>
+struct ContourTraits<HW::GavetFamily> : TwoDeskFilters
+{
     static constexpr float desk1PerAmount = -4.0f;
     static constexpr float desk2PerAmount = 1.0f;
 
     template <typename S> static auto& LowFrequency (S& s)   { return s.hpf_frequency; }
-    template <typename S> static auto& Desk1 (S& s)          { return s.desk_filter1; }
-    template <typename S> static auto& Desk2 (S& s)          { return s.desk_filter2; }
     // The 80 Hz setting is the speaker's gentle 4th-order roll-off; the others are 8th-order.
     static int HighPassOrder (float frequency) noexcept      { return frequency == 80.0f ? 4 : 8; }
 };
 
 template <>
-struct ContourTraits<HW::DolvekFamily>
+struct ContourTraits<HW::DolvekFamily> : TwoDeskFilters
 {
-    static constexpr bool twoDeskFilters = true;
     static constexpr float desk1PerAmount = -3.0f;
     static constexpr float desk2PerAmount = 4.0f;
 
     template <typename S> static auto& LowFrequency (S& s)   { return s.lf_ext_frequency; }
-    template <typename S> static auto& Desk1 (S& s)          { return s.desk_filter1; }
-    template <typename S> static auto& Desk2 (S& s)          { return s.desk_filter2; }
     static int HighPassOrder (float) noexcept                { return 6; }
 };
 

@@ -8,6 +8,19 @@
 
 using Corvane::Plexa::ImageSlider;
 
+namespace
+{
+/** A slider of the style and size, without a text box, on the range 0 to 1 at 0.5. */
+void Prepare (ImageSlider& slider, juce::Slider::SliderStyle style, int width, int height)
+{
+    slider.setSliderStyle (style);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    slider.setRange (0.0, 1.0);
+    slider.setBounds (0, 0, width, height);
+    slider.setValue (0.5, juce::dontSendNotification);
+}
+} // namespace
+
 TEST (ImageSlider, ThumbRadiusFollowsTheImagesIntegerHalves)
 {
     struct Case
@@ -38,10 +51,8 @@ TEST (ImageSlider, ThumbRadiusFollowsTheImagesIntegerHalves)
 TEST (ImageSlider, ACtrlPressReturnsToTheDefaultAtOnce)
 {
     ImageSlider slider;
-    slider.setSliderStyle (juce::Slider::LinearVertical);
-    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    Prepare (slider, juce::Slider::LinearVertical, 40, 200);
     slider.setRange (0.0, 10.0);
-    slider.setBounds (0, 0, 40, 200);
     slider.setValue (7.0, juce::dontSendNotification);
     slider.SetDefaultValue (3.0);
 
@@ -74,11 +85,7 @@ TEST (ImageSlider, TheThumbIsTheImageFittedAcrossTheSliderAndCentredOnItsPositio
     }
 
     ImageSlider vertical;
-    vertical.setSliderStyle (juce::Slider::LinearVertical);
-    vertical.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    vertical.setRange (0.0, 1.0);
-    vertical.setBounds (0, 0, 40, 200);
-    vertical.setValue (0.5, juce::dontSendNotification);
+    Prepare (vertical, juce::Slider::LinearVertical, 40, 200);
     vertical.SetImage (thumb);
 
     const float position = (float) vertical.getPositionOfValue (0.5);
@@ -95,20 +102,14 @@ TEST (ImageSlider, TheThumbIsTheImageFittedAcrossTheSliderAndCentredOnItsPositio
 
     // A horizontal slider fits the image to its height: 24 high gives a 48 x 24 thumb.
     ImageSlider horizontal;
-    horizontal.setSliderStyle (juce::Slider::LinearHorizontal);
-    horizontal.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    horizontal.setBounds (0, 0, 300, 24);
+    Prepare (horizontal, juce::Slider::LinearHorizontal, 300, 24);
     horizontal.SetImage (thumb);
     EXPECT_EQ (horizontal.ThumbArea (150.0f), juce::Rectangle<float> (126.0f, 0.0f, 48.0f, 24.0f));
 
     // Without an image the thumb is the framework's sphere in the thumb colour.
     ImageSlider plain;
-    plain.setSliderStyle (juce::Slider::LinearVertical);
-    plain.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    plain.setRange (0.0, 1.0);
-    plain.setBounds (0, 0, 40, 200);
+    Prepare (plain, juce::Slider::LinearVertical, 40, 200);
     plain.setColour (juce::Slider::thumbColourId, juce::Colours::blue);
-    plain.setValue (0.5, juce::dontSendNotification);
     const auto sphere = calyra::testing::PaintComponent (plain);
     calyra::testing::SavePng (juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile ("snapshots"), "image_slider_no_image", sphere);
     const int centre = plain.getPositionOfValue (0.5);
