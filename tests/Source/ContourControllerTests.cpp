@@ -792,3 +792,36 @@ TEST_F (ContourFixture, SnapshotOfTheContourViewForAPresetSpeaker)
     EXPECT_GT (countBluish (hidden), 5000) << "filled total under 0 dB";
     EXPECT_LT (countBluish (shown), 500) << "unfilled with the filters shown";
 }
+
+TEST_F (ContourFixture, PointerDragsOnTheGraphReachTheControllerAndMoveOnlyTheFrequency)
+{
+    ShowSpeaker (Device (cadrinCode), Defaults<Contour::CadrinSettings>());
+    auto& graph = Graph();
+    auto* handles = graph.GetLayer ("Handles");
+    ASSERT_NE (handles, nullptr);
+
+    juce::Point<int> at;
+    ASSERT_TRUE (graph.GetHandlePixel (*graph.GetHandle (Contour::MidBand), at));
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    using calyra::testing::MakeMouseEvent;
+
+    // Far to the right and down: the MID frequency stops at 5 kHz and the handle stays at +4 dB.
+    handles->mouseDown (MakeMouseEvent (*handles, at.toFloat(), left));
+    handles->mouseDrag (MakeMouseEvent (*handles, { 1100.0f, 280.0f }, left, true, 1, at.toFloat()));
+    EXPECT_TRUE (controller->IsDragging());
+    EXPECT_EQ (controller->GetDraggedHandle(), (int) Contour::MidBand);
+    handles->mouseUp (MakeMouseEvent (*handles, { 1100.0f, 280.0f }, {}, true, 1, at.toFloat()));
+
+    ASSERT_EQ (sent.size(), 2u);
+    EXPECT_FLOAT_EQ (CadrinOf (sent[1]).mid_filter.frequency, 5000.0f);
+    EXPECT_FLOAT_EQ (CadrinOf (sent[1]).mid_filter.gain_db, Defaults<Contour::CadrinSettings>().mid_filter.gain_db);
+    EXPECT_FALSE (controller->IsDragging());
+    EXPECT_EQ (graph.GetHandlePosition (Contour::MidBand), juce::Point<float> (5000.0f, 4.0f));
+
+    // A press and release without moving is a click: nothing is sent.
+    ASSERT_TRUE (graph.GetHandlePixel (*graph.GetHandle (Contour::LowBand), at));
+    handles->mouseDown (MakeMouseEvent (*handles, at.toFloat(), left));
+    handles->mouseUp (MakeMouseEvent (*handles, at.toFloat(), {}, false));
+    EXPECT_EQ (sent.size(), 2u);
+    EXPECT_TRUE (env.LogLines().joinIntoString ("\n").contains ("Handle 1 received mouse click Pos: "));
+}
