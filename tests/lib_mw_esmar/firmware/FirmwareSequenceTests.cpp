@@ -6,7 +6,9 @@
 
 #include "firmware_upgrade_internal.h"
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -387,6 +389,11 @@ TEST_F (Sequences, HestorEndsWithItsGpioReset)
     flags.gpio_reset = 1;
 
     EXPECT_EQ (firmware_upgrade (199, "SN-H", folder.path().c_str(), &flags), 0);
+
+    // The last write waits for no reply, so the board may still be taking it when the upgrade returns.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (board.mode() != sim::BootModeDevice::Mode::application && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
 
     EXPECT_EQ (board.flash (kFlash, image.size()), image);
     EXPECT_EQ (board.gpio3Data(), 0x00000001u);
