@@ -166,16 +166,17 @@ void Contour::SetDevice (const HW::DeviceInfo& newDevice)
 template <typename Function>
 bool Contour::WithFamily (Function&& function)
 {
-    if (HW::CadrinFamily::Owns (device.deviceCode))
-        function (HW::CadrinFamily(), cadrinSettings);
-    else if (HW::GavetFamily::Owns (device.deviceCode))
-        function (HW::GavetFamily(), gavetSettings);
-    else if (HW::DolvekFamily::Owns (device.deviceCode))
-        function (HW::DolvekFamily(), dolvekSettings);
-    else
-        return false;
+    return HW::WithFamily (device.deviceCode, [this, &function] (auto family)
+    {
+        using Family = decltype (family);
 
-    return true;
+        if constexpr (std::is_same_v<Family, HW::CadrinFamily>)
+            function (family, cadrinSettings);
+        else if constexpr (std::is_same_v<Family, HW::GavetFamily>)
+            function (family, gavetSettings);
+        else
+            function (family, dolvekSettings);
+    });
 }
 
 juce::Component* Contour::FindWidget (const juce::Identifier& id) const
