@@ -267,32 +267,29 @@ void Contour::InitView()
         return curve;
     };
 
-    const auto addHandle = [&g] (int id, const char* label) { g.AddHandle (id, { 0.0f, 4.0f }, label); };
+    // A band's curve, then its handle, so curves and handles keep the order of the bands.
+    const auto addBand = [&] (int id, int type, const char* label)
+    {
+        auto* curve = makeBiquad (1, type, BiquadFilterCurve::Peaking);
+        addFilterCurve (id, curve);
+        g.AddHandle (id, { 0.0f, 4.0f }, label);
+        return curve;
+    };
 
     highPassCurve = new ButterHighPassCurve();
     highPassCurve->SetSampleRate (kFilterSampleRate);
     addFilterCurve (HighPassCurveId, highPassCurve);
 
-    lowCurve = makeBiquad (1, BiquadFilterCurve::LowShelf, BiquadFilterCurve::Peaking);
-    addFilterCurve (LowBand, lowCurve);
-    addHandle (LowBand, "LF - ");
-
-    deskCurve = makeBiquad (1, BiquadFilterCurve::Peaking, BiquadFilterCurve::Peaking);
-    addFilterCurve (DeskBand, deskCurve);
-    addHandle (DeskBand, "DESK - ");
+    lowCurve = addBand (LowBand, BiquadFilterCurve::LowShelf, "LF - ");
+    deskCurve = addBand (DeskBand, BiquadFilterCurve::Peaking, "DESK - ");
 
     deskPairCurve = makeBiquad (2, BiquadFilterCurve::Peaking, BiquadFilterCurve::Peaking);
     addFilterCurve (DeskPairCurveId, deskPairCurve);
     g.SetCurveEnabled (DeskPairCurveId, false);
     g.SetCurveVisible (DeskPairCurveId, false);
 
-    midCurve = makeBiquad (1, BiquadFilterCurve::Peaking, BiquadFilterCurve::Peaking);
-    addFilterCurve (MidBand, midCurve);
-    addHandle (MidBand, "MID - ");
-
-    highCurve = makeBiquad (1, BiquadFilterCurve::HighShelf, BiquadFilterCurve::Peaking);
-    addFilterCurve (HighBand, highCurve);
-    addHandle (HighBand, "HF - ");
+    midCurve = addBand (MidBand, BiquadFilterCurve::Peaking, "MID - ");
+    highCurve = addBand (HighBand, BiquadFilterCurve::HighShelf, "HF - ");
 
     contourCurve = new ContourCurve();
     contourCurve->SetSampleRate (kFilterSampleRate);
