@@ -56,6 +56,9 @@ public:
 
     float GetProgress() const noexcept      { return progress.load(); }
 
+    /** True from the start of the job until its end has been reported; the window stays open meanwhile. */
+    bool IsJobRunning() const noexcept      { return jobRunning; }
+
     /** Stores the progress (0 to 1); any thread. */
     void FirmwareProgressChanged (float newProgress) override;
 
@@ -90,6 +93,7 @@ private:
     std::vector<HW::DeviceInfo>* devices = nullptr;
     std::atomic<float> progress { 0.0f };
     int state = Ready;
+    bool jobRunning = false;
     juce::Font regularFont, boldFont;
 
     // Texts taken by the last refresh.
@@ -114,7 +118,8 @@ public:
     void SetCloseCallback (std::function<void()> callback)   { onClose = std::move (callback); }
     void SetResultCallback (FirmwareUpdateComponent::ResultCallback callback);
 
-    /** Runs the close callback, then leaves the collector, which deletes this window. */
+    /** Runs the close callback, then leaves the collector, which deletes this window; refused
+        while the job runs. */
     void closeButtonPressed() override;
 
     FirmwareUpdateComponent& GetComponent() noexcept                    { return *component; }
