@@ -5,7 +5,7 @@
 #include "Calyra_AppStateIds.h"
 #include "Calyra_FirmwareRules.h"
 #include "Calyra_UserSettings.h"
-#include "Calyra_VoiceMenu.h"
+#include "Calyra_RemoteButtonFunctions.h"
 
 #include <DDBGLogger/DDBGLogger.h>
 
@@ -146,16 +146,16 @@ void Main::ShowVoiceSelectionPopupMenu (Plexa::LambdaButton* button)
     if (! speaker.IsValid())
         return;
 
-    auto currentVoice = -1;
+    PopupMenuRecord root;
 
     if (! HW::WithFamily (speaker.deviceCode, [&] (auto family)
         {
-            currentVoice = deviceManager->GetCurrentSettings<decltype (family)> (speaker).active_voice;
+            using Family = decltype (family);
+            const int currentVoice = deviceManager->GetCurrentSettings<Family> (speaker).active_voice;
+            RemoteButtons::AppendVoiceGroups (root, speaker.deviceCode, FamilyDeviceManager<Family>::GetVoiceNames (false),
+                                              1, currentVoice);
         }))
         return;
-
-    PopupMenuRecord root;
-    AddVoiceGroups (root, speaker.deviceCode, currentVoice, 1);
 
     ShowMenuTree (button, root, [this] (int chosen) { ChangeActiveVoice (chosen); });
 }
@@ -193,14 +193,15 @@ void Main::ChangeActiveVoice (int chosenId)
     if (appState == nullptr || appState->currentAlertType != Windows::ControlsMisalignment || ! left.IsValid() || ! right.IsValid())
         return;
 
-    // Both now carry the new voice: the alert goes when the remote buttons agree as well.
+    // As the two new settings: the alert goes when the remote buttons agree as well.
     HW::WithPairFamily (left.deviceCode, right.deviceCode, [&] (auto family)
     {
         using Family = decltype (family);
         auto a = deviceManager->GetCurrentSettings<Family> (left);
         auto b = deviceManager->GetCurrentSettings<Family> (right);
+        a.active_voice = b.active_voice = static_cast<std::uint8_t> (voice);
 
-        if (a.remote_function_button == b.remote_function_button && a.remote_voice_button == b.remote_voice_button)
+        if (HW::AreControlsEqual (a, b))
             SetTopBarAlert (Windows::NoAlert);
     });
 }
