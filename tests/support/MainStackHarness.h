@@ -30,7 +30,8 @@ public:
     using Main = Corvane::Products::Calyra::Controllers::Main;
     using DeviceInfo = Corvane::HW::DeviceInfo;
 
-    /** Two speakers of the device code ("SN-L" and "SN-R") at their family's supported firmware. */
+    /** Two speakers of the device code ("SN-L" and "SN-R") at their family's supported firmware;
+        device code 0 plays none (the model then stands in for the speakers). */
     explicit MainStack (int deviceCode = 137, const std::string& firmware = "")
     {
         env.SetResPath (juce::File (CALYRA_TEST_PACK));
@@ -40,6 +41,10 @@ public:
             return;
 
         middleware = std::make_unique<proxy::RealMiddlewareOnFakeTree> (tree.roots());
+
+        if (deviceCode == 0)
+            return;
+
         left = std::make_unique<calyra::sim::SpeakerSim> (deviceCode, "SN-L", tree);
         right = std::make_unique<calyra::sim::SpeakerSim> (deviceCode, "SN-R", tree);
 
@@ -58,7 +63,7 @@ public:
     /** Builds the application's objects in the order of its start-up, with short device waits. */
     bool Start()
     {
-        if (shared == nullptr || left == nullptr || ! left->isRunning() || ! right->isRunning())
+        if (shared == nullptr || middleware == nullptr || (left != nullptr && (! left->isRunning() || ! right->isRunning())))
             return false;
 
         using namespace Corvane::Products::Calyra;
