@@ -73,6 +73,10 @@ void CalyraApplication::DisconnectMainController (Controllers::Main& controller,
 
     if (window != nullptr)
         window->removeComponentListener (&controller);
+
+    // The model goes before the controller, whose sub-controllers would otherwise leave a model
+    // that no longer exists when they are deleted.
+    controller.SetModel (nullptr);
 }
 
 std::unique_ptr<CalyraApplication::MainWindow> CalyraApplication::CreateMainWindow (const juce::String& name,

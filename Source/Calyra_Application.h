@@ -60,7 +60,8 @@ public:
     /** The start-up's last steps: the controller hears the window's size and fills the view. */
     static void ConnectMainWindow (Controllers::Main& controller, MainWindow& window);
 
-    /** The shutdown's first step: the controller stops hearing the model and the window. */
+    /** The shutdown's first step: the controller (with its sub-controllers) stops hearing the
+        model and the window. */
     static void DisconnectMainController (Controllers::Main& controller, Models::AppState& model, MainWindow* window);
 
     Controllers::Main* GetMainController() const noexcept   { return mainController.get(); }

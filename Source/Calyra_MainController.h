@@ -305,6 +305,7 @@ private:
     void PaintSpeakerPicture (juce::Graphics& g, juce::Component& button, const juce::Identifier& side);
     void OpenSettingsWindow (juce::Component* sender);
 
+    void RefreshContourPresets (const HW::DeviceInfo& left, const HW::DeviceInfo& right);
     void SendCalibrationCommands (const char* logText, const HW::DeviceInfo& device,
                                   std::initializer_list<std::uint8_t> commands);
     template <typename Settings>

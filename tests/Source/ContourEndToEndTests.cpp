@@ -1,20 +1,15 @@
-// A contour handle drag from the contour controller through the main controller, the device
-// side and the real middleware to a simulated speaker on a fake device tree.
+// A contour handle dragged with the pointer on the contour view, from the graph through the
+// contour and main controllers, the device side and the real middleware to a simulated speaker.
 
-#include "ProxyTestSupport.h"
-#include "ShellTestSupport.h"
+#include <MainStackHarness.h>
 
-#include <Calyra_AppState.h>
-#include <Calyra_AppStateIds.h>
-#include <Calyra_Application.h>
 #include <Calyra_ContourController.h>
-#include <Calyra_MainController.h>
-#include <Calyra_MainView.h>
-#include <SpeakerSim.h>
+#include <Calyra_EQGraph.h>
 
 using namespace Corvane::Products::Calyra;
+using calyra::testing::MainStack;
+using calyra::testing::MakeMouseEvent;
 using calyra::testing::PumpMessagesUntil;
-using Corvane::HW::DeviceInfo;
 using Controllers::Contour;
 namespace cs = corvane::shared;
 
@@ -27,9 +22,9 @@ std::vector<cs::Cadrin::Settings> SettingsWritten (const calyra::sim::SpeakerSim
 {
     std::vector<cs::Cadrin::Settings> written;
 
-    for (const auto& message : speaker.received())
+    for (const auto& message : MainStack::Frames (speaker, GlobalSettings::id))
     {
-        if (message.messageId != GlobalSettings::id || message.body.empty())
+        if (message.body.empty())
             continue;
 
         auto decoded = cs::MakeMessage<GlobalSettings>();
@@ -45,72 +40,41 @@ std::vector<cs::Cadrin::Settings> SettingsWritten (const calyra::sim::SpeakerSim
 
 TEST (ContourEndToEnd, ALowBandDragOfOneSecondAndAHalfReachesTheSpeakerFourTimesClamped)
 {
-    calyra::testing::ShellEnvironment env;
-    env.SetResPath (juce::File (CALYRA_TEST_PACK));
-    auto* shared = env.Start();
-    ASSERT_TRUE (shared != nullptr && shared->IsInitialised());
+    MainStack stack;
+    ASSERT_TRUE (stack.Start());
+    ASSERT_TRUE (stack.ConnectBoth());
 
-    calyra::sim::FakeDeviceTree tree;
-    ASSERT_TRUE (tree.isValid());
-    calyra::testing::proxy::RealMiddlewareOnFakeTree middleware (tree.roots());
-    calyra::sim::SpeakerSim speaker (137, "SN-L", tree);
-    {
-        auto identity = speaker.state<cs::msg::BoardIdentity>();
-        ASSERT_NE (identity, nullptr);
-        identity->firmware_version = { 1, 4, 1 };
-        speaker.setState (*identity);
-    }
-
-    Models::AppState model;
-    auto* view = shared->AddOwnedComponent (std::make_unique<Views::MainView>());
-    Controllers::DeviceManager::Timing timing;
-    timing.startupTickMs = 10;
-    timing.proxy.idleWaitMs = 5;
-    timing.proxy.blockingStartPauseMs = 10;
-    timing.proxy.connectionDebounceMs = 50;
-    auto main = CalyraApplication::CreateMainController (model, view, timing);
-    auto* devices = main->GetDeviceManager();
-    auto* contour = main->GetContourController();
-    ASSERT_TRUE (devices != nullptr && contour != nullptr);
-
-    // The speaker on the left side, its settings read into the model.
-    DeviceInfo listed;
-    ASSERT_TRUE (PumpMessagesUntil ([&]
-    {
-        for (const auto& d : devices->GetDeviceManagerBase()->GetConnectedDevices())
-            if (d.serialNumber == "SN-L")
-                listed = d;
-
-        return listed.IsValid();
-    }, 30000));
-
-    devices->ConnectSpeaker (AppStateIds::CurrentDeviceL, listed, false);
-    const auto left = [&model] { return DeviceInfo::FromVar (model.GetProperty (AppStateIds::CurrentDeviceL, {})); };
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return left().serialNumber == "SN-L"
-                                                 && model.GetDeviceSettings<Corvane::HW::CadrinFamily> (left()) != nullptr; }, 20000));
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return speaker.identifyCount() >= 1; }, 20000));
-
-    const auto* cached = model.GetDeviceSettings<Corvane::HW::CadrinFamily> (left());
+    const auto left = stack.Side (AppStateIds::CurrentDeviceL);
+    const auto* cached = stack.model->GetDeviceSettings<Corvane::HW::CadrinFamily> (left);
     ASSERT_NE (cached, nullptr);
     const float before = cached->low_filter.frequency;
-    ASSERT_GE (before, 50.0f);
-    ASSERT_LE (before, 400.0f);
 
-    // The contour view opened for the left speaker, as the main panel's contour button does.
-    contour->SetDevice (left());
-    model.SetProperty (AppStateIds::ContourViewVisible, true);
+    // The left speaker's contour view opened (the main panel's contour button does this).
+    stack.main->ShowContourView (left);
+    auto* contour = stack.main->GetContourController();
+    ASSERT_TRUE (static_cast<bool> (stack.model->GetProperty (AppStateIds::ContourViewVisible, false)));
+    ASSERT_EQ (contour->GetDevice(), left);
+    contour->SetDragTimerPeriod (3600 * 1000);   // the test ticks the drag timer on its own clock
+
+    auto* graph = contour->GetGraph();
+    ASSERT_NE (graph, nullptr);
+    auto* handles = graph->GetLayer ("Handles");
+    juce::Point<int> at;
+    ASSERT_TRUE (handles != nullptr && graph->GetHandlePixel (*graph->GetHandle (Contour::LowBand), at));
+
     ASSERT_TRUE (calyra::testing::DrainMessages());
-    speaker.clearReceived();
+    stack.left->clearReceived();
 
-    // 1.2 s of dragging the LF handle: down past 50 Hz, then up past 400 Hz; the test drives the
-    // drag timer's 500 ms ticks on the same clock as the pointer.
-    contour->SetDragTimerPeriod (3600 * 1000);
-    contour->HandleDragStarted (Contour::LowBand);
+    // 1.2 s of dragging the LF handle: to the far left (below 50 Hz) until 0.5 s, then to the far
+    // right (above 400 Hz); a pointer move every 20 ms and the timer's ticks at 0.5 s and 1.0 s.
+    const auto button = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    handles->mouseDown (MakeMouseEvent (*handles, at.toFloat(), button));
+    juce::Point<float> pointer;
 
     for (int ms = 20; ms <= 1200; ms += 20)
     {
-        const float proposed = ms <= 500 ? 20.0f : 1000.0f;
-        contour->HandleDragged (Contour::LowBand, { proposed, 2.0f });
+        pointer = { ms <= 500 ? 2.0f : (float) handles->getWidth() - 2.0f, (float) at.y };
+        handles->mouseDrag (MakeMouseEvent (*handles, pointer, button, true, 1, at.toFloat()));
 
         if (ms % Contour::kDragTimerPeriodMs == 0)
             contour->timerCallback();
@@ -118,12 +82,12 @@ TEST (ContourEndToEnd, ALowBandDragOfOneSecondAndAHalfReachesTheSpeakerFourTimes
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
 
-    contour->HandleDragEnded (Contour::LowBand);
+    handles->mouseUp (MakeMouseEvent (*handles, pointer, {}, true, 1, at.toFloat()));
 
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return SettingsWritten (speaker).size() >= 4; }, 20000));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return SettingsWritten (*stack.left).size() >= 4; }, 20000));
     PumpMessagesUntil ([] { return false; }, 300);   // nothing more follows
 
-    const auto written = SettingsWritten (speaker);
+    const auto written = SettingsWritten (*stack.left);
     ASSERT_EQ (written.size(), 4u);
     EXPECT_FLOAT_EQ (written[0].low_filter.frequency, before) << "the settings from before the drag";
     EXPECT_FLOAT_EQ (written[1].low_filter.frequency, 50.0f);
@@ -131,12 +95,18 @@ TEST (ContourEndToEnd, ALowBandDragOfOneSecondAndAHalfReachesTheSpeakerFourTimes
     EXPECT_FLOAT_EQ (written[3].low_filter.frequency, 400.0f);
 
     for (const auto& s : written)
-        EXPECT_FLOAT_EQ (s.low_filter.gain_db, written[0].low_filter.gain_db) << "the handle's gain is never sent";
+        EXPECT_FLOAT_EQ (s.low_filter.gain_db, written[0].low_filter.gain_db) << "the pointer's height is never sent";
 
-    const auto state = speaker.state<GlobalSettings>();
+    const auto state = stack.left->state<GlobalSettings>();
     ASSERT_NE (state, nullptr);
     EXPECT_FLOAT_EQ (state->settings.low_filter.frequency, 400.0f);
 
-    CalyraApplication::DisconnectMainController (*main, model, nullptr);
-    main = nullptr;
+    // The speaker's report comes back through the model: the handle stays at the clamped end.
+    ASSERT_TRUE (PumpMessagesUntil ([&]
+    {
+        const auto* now = stack.model->GetDeviceSettings<Corvane::HW::CadrinFamily> (left);
+        return now != nullptr && now->low_filter.frequency == 400.0f;
+    }, 20000));
+    contour->RefreshView();
+    EXPECT_FLOAT_EQ (graph->GetHandle (Contour::LowBand)->frequency, 400.0f);
 }

@@ -274,7 +274,13 @@ void SpeakerSim::handleSet (std::uint16_t messageId, const Bytes& body)
         switch (rule.effect)
         {
             case SetEffect::Store:
-                bodies[rule.stateId] = body;
+                if (rule.stateId != ids::globalSettings || ! currentFaults.keepSettings)
+                    bodies[rule.stateId] = body;
+
+                // As the speakers do, a settings write is followed by the settings as they now
+                // stand, sent unasked (the host's settings notification).
+                if (rule.stateId == ids::globalSettings)
+                    queueMessage (ids::globalSettings, bodies[ids::globalSettings], false, 0);
                 break;
             case SetEffect::StoreDspAsset:
                 if (speakerModel->dspAssetIndex (body, index))

@@ -44,6 +44,7 @@ struct SpeakerFaults
     int replyDelayMs = 0;               // answers come this late
     bool wrongChannel = false;          // answers carry a channel that is not the host code
     bool stopReading = false;           // the host's bytes stay unread, so its writes back up
+    bool keepSettings = false;          // a settings write is taken but the old settings stay
 };
 
 /** One frame from the host as the speaker understood it. */

@@ -61,7 +61,8 @@ void printHelp()
                  "  cal POINT STATE   send a calibration state (0 OFF ... 6 SUCCESS)\n"
                  "  state             send the system state\n"
                  "  settings          send the global settings\n"
-                 "  fault NAME [MS]   crc, truncate, garbage, split, noreply, late MS, channel, stopread, none\n"
+                 "  fault NAME [MS]   crc, truncate, garbage, split, noreply, late MS, channel, stopread,\n"
+                 "                    keepsettings (writes taken, settings kept), none\n"
                  "  received          how many frames the speaker has taken\n"
                  "  hangup            close the port's master side\n"
                  "  unplug            remove the USB entry and hang up\n"
@@ -101,6 +102,7 @@ bool applyFault (calyra::sim::SpeakerSim& speaker, const std::string& name, std:
     else if (name == "noreply")   faults.noReply = true;
     else if (name == "channel")   faults.wrongChannel = true;
     else if (name == "stopread")  faults.stopReading = true;
+    else if (name == "keepsettings") faults.keepSettings = true;
     else if (name == "late")      { faults.replyDelayMs = 1000; args >> faults.replyDelayMs; }
     else if (name == "none")      faults = {};
     else                          return false;
