@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# scripts/demo on the current display: the window comes up, both simulated speakers are chosen and
+# asked to identify, the window is saved as demo.png, closed, and nothing of the demo is left.
+# Needs a display (xvfb-run -a). Arguments: the source root, the build folder, calyra-x11, and
+# the folder for demo.png.
+set -u
+
+root="$1" build="$2" x11="$3" out="$4"
+scratch=$(mktemp -d)
+demo_pid=""
+holder=""
+cleanup() {
+    [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null && wait "$demo_pid" 2>/dev/null
+    [ -n "$holder" ] && kill "$holder" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no display: run the tests under xvfb-run -a" >&2
+    exit 1
+fi
+
+# The window-manager atoms exist before the application connects, and stay while it runs.
+coproc HOLD { exec "$x11" hold; }
+holder=$HOLD_PID
+read -r ready <&"${HOLD[0]}" && [ "$ready" = ready ] || { echo "the X helper did not start" >&2; exit 1; }
+
+# The demo makes its home under TMPDIR: here, so its support log can be read.
+TMPDIR="$scratch" CALYRA_BUILD_DIR="$build" "$root/scripts/demo" 137 >"$scratch/demo.out" 2>&1 &
+demo_pid=$!
+
+read -r window _ < <("$x11" wait Calyra 30000) || { cat "$scratch/demo.out" >&2; echo "no Calyra window" >&2; exit 1; }
+
+identified() {
+    local log
+    log=$(find "$scratch" -path '*Support*' -name '*.txt' -o -path '*Support*' -name '*.log' 2>/dev/null | head -n 1)
+    [ -n "$log" ] && grep -q "Calling set_identify for device\[ .*DEMO-L" "$log" \
+                  && grep -q "Calling set_identify for device\[ .*DEMO-R" "$log"
+}
+
+for _ in $(seq 1 300); do
+    identified && break
+    sleep 0.1
+done
+identified || { find "$scratch" -type f >&2; cat "$scratch/demo.out" >&2; echo "the speakers were not both identified" >&2; exit 1; }
+
+# Let the panel take in the speakers' reports before the picture.
+sleep 1
+"$x11" png "$window" "$out/demo.png" || { echo "could not save demo.png" >&2; exit 1; }
+
+"$x11" close "$window"
+for _ in $(seq 1 200); do
+    kill -0 "$demo_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$demo_pid" 2>/dev/null; then
+    echo "the demo did not end when its window closed" >&2
+    exit 1
+fi
+wait "$demo_pid"
+status=$?
+demo_pid=""
+
+# Nothing of the demo may be left: no simulator, no application, no demo home.
+if pgrep -f "speaker-sim --device 137 --serial DEMO-L" >/dev/null; then
+    echo "the simulator is still running" >&2
+    exit 1
+fi
+if ls "$scratch" | grep -q calyra-demo; then
+    echo "the demo's home was left behind" >&2
+    exit 1
+fi
+[ "$status" -eq 0 ] || { cat "$scratch/demo.out" >&2; echo "the demo ended with status $status" >&2; exit 1; }
+echo "demo shown with both speakers, closed, nothing left"

@@ -1,0 +1,265 @@
+#pragma once
+
+// The application's objects as its start-up makes them (model, main view, main controller, main
+// window), in the test process, on the resource pack built from Res/, with the real middleware
+// and two simulated speakers in a fake device tree. Tests work the widgets as a user would and
+// read the wire from the simulators. Needs a display (xvfb-run) and, for its speakers, the
+// speaker_sim library; link calyra_app and speaker_sim and define CALYRA_TEST_PACK.
+
+#include "JuceTestSupport.h"
+#include "SnapshotSupport.h"
+
+#include "../Source/ProxyTestSupport.h"
+#include "../Source/ShellTestSupport.h"
+
+#include <Calyra_AppStateIds.h>
+#include <Calyra_Application.h>
+#include <Calyra_MainController.h>
+#include <Calyra_MainView.h>
+#include <SpeakerSim.h>
+
+#include <memory>
+#include <string>
+
+namespace calyra::testing
+{
+
+class MainStack
+{
+public:
+    using Main = Corvane::Products::Calyra::Controllers::Main;
+    using DeviceInfo = Corvane::HW::DeviceInfo;
+
+    /** Two speakers of the device code ("SN-L" and "SN-R") at their family's supported firmware;
+        device code 0 plays none (the model then stands in for the speakers). */
+    explicit MainStack (int deviceCode = 137, const std::string& firmware = "")
+    {
+        env.SetResPath (juce::File (CALYRA_TEST_PACK));
+        shared = env.Start();
+
+        if (shared == nullptr || ! shared->IsInitialised() || ! tree.isValid())
+            return;
+
+        middleware = std::make_unique<proxy::RealMiddlewareOnFakeTree> (tree.roots());
+
+        if (deviceCode == 0)
+            return;
+
+        left = std::make_unique<calyra::sim::SpeakerSim> (deviceCode, "SN-L", tree);
+        right = std::make_unique<calyra::sim::SpeakerSim> (deviceCode, "SN-R", tree);
+
+        for (auto* speaker : { left.get(), right.get() })
+            SetFirmware (*speaker, firmware.empty() ? SupportedFirmware (deviceCode) : firmware);
+    }
+
+    ~MainStack()
+    {
+        Stop();
+        left = nullptr;
+        right = nullptr;
+        middleware = nullptr;
+    }
+
+    /** Builds the application's objects in the order of its start-up, with short device waits. */
+    bool Start()
+    {
+        if (shared == nullptr || middleware == nullptr || (left != nullptr && (! left->isRunning() || ! right->isRunning())))
+            return false;
+
+        using namespace Corvane::Products::Calyra;
+        model = std::make_unique<Models::AppState>();
+        view = shared->AddOwnedComponent (std::make_unique<Views::MainView>());
+
+        Controllers::DeviceManager::Timing timing;
+        timing.startupTickMs = 10;
+        timing.proxy.idleWaitMs = 5;
+        timing.proxy.blockingStartPauseMs = 10;
+        timing.proxy.connectionDebounceMs = 50;
+
+        main = CalyraApplication::CreateMainController (*model, view, timing);
+        window = CalyraApplication::CreateMainWindow ("Calyra", view);
+        CalyraApplication::ConnectMainWindow (*main, *window);
+        return true;
+    }
+
+    /** Takes the objects down in the order of the application's shutdown. */
+    void Stop()
+    {
+        if (main == nullptr)
+            return;
+
+        Corvane::Products::Calyra::CalyraApplication::DisconnectMainController (*main, *model, window.get());
+        window = nullptr;
+        model = nullptr;
+        main = nullptr;
+    }
+
+    /** Both speakers listed by the device side. */
+    bool WaitListed (int timeoutMs = 30000)
+    {
+        return PumpMessagesUntil ([this] { return Listed ("SN-L").IsValid() && Listed ("SN-R").IsValid(); }, timeoutMs);
+    }
+
+    DeviceInfo Listed (const std::string& serial) const
+    {
+        for (const auto& device : main->GetDeviceManager()->GetDeviceManagerBase()->GetConnectedDevices())
+            if (device.serialNumber == serial)
+                return device;
+
+        return {};
+    }
+
+    /** Chooses the speaker in the side's speaker menu, as a click on the menu button would. */
+    void Choose (const juce::Identifier& side, const std::string& serial)
+    {
+        PickMenuItemContaining ("SN: " + juce::String (serial));
+        Click (side == Corvane::Products::Calyra::AppStateIds::CurrentDeviceL ? "ComboButtonL" : "ComboButtonR");
+        main->pickMenuItem = nullptr;
+    }
+
+    /** Left "SN-L", right "SN-R", each chosen in its menu; true once both have identified. */
+    bool ConnectBoth (int timeoutMs = 30000)
+    {
+        using Corvane::Products::Calyra::AppStateIds::CurrentDeviceL;
+        using Corvane::Products::Calyra::AppStateIds::CurrentDeviceR;
+
+        if (! WaitListed (timeoutMs))
+            return false;
+
+        Choose (CurrentDeviceL, "SN-L");
+        Choose (CurrentDeviceR, "SN-R");
+
+        return PumpMessagesUntil ([this]
+        {
+            return left->identifyCount() >= 1 && right->identifyCount() >= 1 && Side (CurrentDeviceL).IsValid()
+                   && Side (CurrentDeviceR).IsValid();
+        }, timeoutMs);
+    }
+
+    /** The next menu shown picks its first item whose text contains the text (0 when none). */
+    void PickMenuItemContaining (const juce::String& text)
+    {
+        main->pickMenuItem = [text] (juce::Component*, const Corvane::Products::Calyra::PopupMenuRecord& root)
+        {
+            return FindItem (root, text);
+        };
+    }
+
+    static int FindItem (const Corvane::Products::Calyra::PopupMenuRecord& node, const juce::String& text)
+    {
+        if (node.itemId != 0 && node.children.empty() && node.text.contains (text) && ! node.isSectionHeader)
+            return node.itemId;
+
+        for (const auto& child : node.children)
+            if (const auto id = FindItem (*child, text))
+                return id;
+
+        return 0;
+    }
+
+    DeviceInfo Side (const juce::Identifier& side) const
+    {
+        return DeviceInfo::FromVar (model->GetProperty (side, {}));
+    }
+
+    /** A widget of the main panel, or of the top bar's panel. */
+    template <typename Type = juce::Component>
+    Type* Widget (const juce::String& id) const
+    {
+        if (auto* builder = main->GetBuilder())
+            if (auto* found = dynamic_cast<Type*> (builder->FindComponent (id)))
+                return found;
+
+        if (auto* builder = main->GetTopBar()->GetBuilder())
+            return dynamic_cast<Type*> (builder->FindComponent (id));
+
+        return nullptr;
+    }
+
+    /** Clicks a button as the user would (its click, its toggle, its listeners). */
+    bool Click (const juce::String& id)
+    {
+        auto* button = Widget<juce::Button> (id);
+
+        if (button == nullptr)
+            return false;
+
+        button->triggerClick();
+        DrainMessages (2000);
+        return true;
+    }
+
+    /** Drags a slider to the value with a mouse down, a move and an up on its thumb. */
+    bool DragSlider (const juce::String& id, double value)
+    {
+        auto* slider = Widget<juce::Slider> (id);
+
+        if (slider == nullptr)
+            return false;
+
+        slider->mouseDown (MakeMouseEvent (*slider, ThumbPosition (*slider), juce::ModifierKeys::leftButtonModifier));
+        slider->setValue (value, juce::sendNotificationSync);
+        slider->mouseUp (MakeMouseEvent (*slider, ThumbPosition (*slider), juce::ModifierKeys::leftButtonModifier, true));
+        DrainMessages (2000);
+        return true;
+    }
+
+    /** The frames of a message id a speaker has received since its last clear. */
+    static std::vector<calyra::sim::ReceivedMessage> Frames (const calyra::sim::SpeakerSim& speaker, std::uint16_t messageId)
+    {
+        std::vector<calyra::sim::ReceivedMessage> found;
+
+        for (const auto& message : speaker.received())
+            if (message.messageId == messageId)
+                found.push_back (message);
+
+        return found;
+    }
+
+    /** The window's content as a PNG in the folder. */
+    void Snapshot (const juce::File& folder, const juce::String& name) const
+    {
+        SavePng (folder, name, PaintComponent (*view));
+    }
+
+    static std::string SupportedFirmware (int deviceCode)
+    {
+        if (deviceCode == 191) return "1.1.1";
+        if (deviceCode == 182) return "1.0.5";
+        return "1.4.1";
+    }
+
+    static void SetFirmware (calyra::sim::SpeakerSim& speaker, const std::string& version)
+    {
+        const auto parts = juce::StringArray::fromTokens (juce::String (version), ".", "");
+        auto identity = speaker.state<corvane::shared::msg::BoardIdentity>();
+
+        if (identity == nullptr || parts.size() != 3)
+            return;
+
+        identity->firmware_version = { static_cast<std::uint8_t> (parts[0].getIntValue()),
+                                       static_cast<std::uint8_t> (parts[1].getIntValue()),
+                                       static_cast<std::uint8_t> (parts[2].getIntValue()) };
+        speaker.setState (*identity);
+    }
+
+    ShellEnvironment env;
+    calyra::sim::FakeDeviceTree tree;
+    std::unique_ptr<proxy::RealMiddlewareOnFakeTree> middleware;
+    std::unique_ptr<calyra::sim::SpeakerSim> left, right;
+    Corvane::Products::Calyra::SharedData* shared = nullptr;
+    std::unique_ptr<Corvane::Products::Calyra::Models::AppState> model;
+    juce::Component* view = nullptr;
+    std::unique_ptr<Main> main;
+    std::unique_ptr<Corvane::Products::Calyra::CalyraApplication::MainWindow> window;
+
+private:
+    static juce::Point<float> ThumbPosition (juce::Slider& slider)
+    {
+        const auto position = static_cast<float> (slider.getPositionOfValue (slider.getValue()));
+        return slider.isHorizontal() ? juce::Point<float> (position, slider.getHeight() * 0.5f)
+                                     : juce::Point<float> (slider.getWidth() * 0.5f, position);
+    }
+};
+
+} // namespace calyra::testing
