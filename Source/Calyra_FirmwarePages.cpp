@@ -19,14 +19,6 @@ const char* const alertId = "Alert";
 
 const juce::Identifier textProperty ("Text"), svgPathProperty ("SVGPath"), svgOffColorProperty ("SVGOffColor");
 
-juce::Font SharedFont (const juce::String& name, float points)
-{
-    auto* shared = SharedData::getInstanceWithoutCreating();
-    auto* cache = shared != nullptr ? shared->GetFontCache() : nullptr;
-    auto font = cache != nullptr ? cache->GetFont (name) : juce::Font();
-    return font.withPointHeight (points);
-}
-
 void PaintRoundedFill (juce::Graphics& g, juce::Component& c, juce::uint32 colour)
 {
     g.setColour (juce::Colour (colour));
@@ -68,23 +60,6 @@ void LogMissingParts (PlexaLayout::Interface::Builder* builder, const juce::Stri
             DDBG (owner + ": ERROR: the panel has no part " + id);
 }
 
-std::unique_ptr<PlexaLayout::Interface::Builder> BuildPanel (juce::Component& parent, const juce::String& panelName,
-                                                              const juce::String& owner)
-{
-    auto* shared = SharedData::getInstanceWithoutCreating();
-    auto builder = shared != nullptr ? shared->CreatePanelBuilder (&parent, panelName) : nullptr;
-
-    if (builder == nullptr)
-    {
-        DDBG (owner + ": ERROR: no panel " + panelName);
-        return nullptr;
-    }
-
-    builder->SetImageLoader (shared->GetImageLoader());
-    builder->Build();
-    return builder;
-}
-
 juce::Font RegularFont()   { return SharedFont ("Fonts/Roboto-Regular.ttf", 11.0f); }
 juce::Font BoldFont()      { return SharedFont ("Fonts/Roboto-Bold.ttf", 12.0f); }
 
@@ -115,6 +90,40 @@ void SetProgressVisible (const Parts& parts, bool visible)
     for (auto* c : { parts.progressBackground, parts.progressBar })
         if (c != nullptr)
             c->setVisible (visible);
+}
+
+void SetQuitBlock (bool block)
+{
+    if (auto* shared = SharedData::getInstanceWithoutCreating())
+        shared->SetQuitApplicationBlock (block);
+}
+
+void ShowRunningParts (const Parts& parts, bool running)
+{
+    SetProgressVisible (parts, running);
+
+    if (parts.startButton != nullptr)
+    {
+        parts.startButton->setVisible (! running);
+        parts.startButton->setEnabled (! running);
+    }
+}
+
+void DisableForJob (juce::Component& content, const Parts& parts)
+{
+    if (parts.startButton != nullptr)
+        parts.startButton->setEnabled (false);
+
+    SetWindowCloseButtonEnabled (content, false);
+
+    if (auto* bar = parts.progressBar)
+        bar->setBounds (bar->getX(), bar->getY(), 0, bar->getHeight());
+}
+
+void EnableAfterJob (juce::Component& content, int ok)
+{
+    DDBG ("Finished firmware upgrade with exit status " + juce::String (ok));
+    SetWindowCloseButtonEnabled (content, true);
 }
 
 void SetWindowCloseButtonEnabled (juce::Component& content, bool enabled)

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "Calyra_BackgroundJob.h"
 #include "Calyra_DeviceInfo.h"
+#include "Calyra_DeviceManagerBase.h"
+#include "Calyra_DialogWindows.h"
 
+#include <DDBGLogger/DDBGLogger.h>
+#include <DimmedWindow.h>
 #include <Interface/Builder.h>
 #include <LambdaButton.h>
 #include <LambdaComponent.h>
@@ -10,9 +15,13 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 namespace Corvane::Products::Calyra::Windows::FirmwarePages
 {
+
+using namespace DialogWindows;
 
 /** What the firmware update and recovery pages have in common: their panel's parts, the progress
     bar, the result page, the page texts and the product facts they show. Message thread. */
@@ -43,17 +52,25 @@ struct Parts
     bool HasProgress() const noexcept   { return progressBar != nullptr && progressBackground != nullptr; }
 };
 
+/** Shows the running page's parts (track, bar) or the others' (the button, visible and enabled). */
+void ShowRunningParts (const Parts& parts, bool running);
+
+/** Before a job: the button and the window's close button disabled, the bar emptied. */
+void DisableForJob (juce::Component& content, const Parts& parts);
+
+/** After a job: logs its exit status and enables the window's close button again. */
+void EnableAfterJob (juce::Component& content, int ok);
+
+/** Sets or clears the application's quit block around a firmware job; any thread. */
+void SetQuitBlock (bool block);
+
 /** Writes one log line for every part of the page that the panel lacks (or a missing panel). */
 void LogMissingParts (PlexaLayout::Interface::Builder* builder, const juce::String& owner);
-
-/** Builds the panel on the component with the shared resources and image loader; null, with a log
-    line, when the panel is missing. */
-std::unique_ptr<PlexaLayout::Interface::Builder> BuildPanel (juce::Component& parent, const juce::String& panelName,
-                                                              const juce::String& owner);
 
 /** The regular (11 pt) and bold (12 pt) fonts of the pages. */
 juce::Font RegularFont();
 juce::Font BoldFont();
+
 
 /** Rounded track and bar painters, when both are there. */
 void InstallProgressPainters (const Parts& parts);
@@ -93,5 +110,72 @@ void DrawRuns (juce::Graphics& g, juce::Rectangle<int> area, std::initializer_li
 
 /** Installs the paint function on "Instructions" and repaints it. */
 void SetPagePainter (const Parts& parts, Plexa::LambdaComponent::GraphicsHook painter);
+
+//==============================================================================
+/**
+    The dimmed window around a firmware page: the component, the close callback and the window's
+    own device list (the component reads and updates it). Added to the main view's modal-window
+    collector by its opener, which owns it from then on; while the job runs it cannot be closed.
+*/
+template <typename ComponentType>
+class Window : public Plexa::DimmedWindow
+{
+public:
+    ~Window() override
+    {
+        if (hub != nullptr)
+            hub->RemoveListener (component.get());
+
+        clearContentComponent();
+        devices.clear();
+        onClose = nullptr;
+        component = nullptr;
+    }
+
+    void SetCloseCallback (std::function<void()> callback)   { onClose = std::move (callback); }
+
+    void SetResultCallback (typename ComponentType::ResultCallback callback)
+    {
+        component->SetResultCallback (std::move (callback));
+    }
+
+    /** Runs the close callback, then leaves the collector, which deletes this window; refused
+        while the job runs, since the job works on this window's component. */
+    void closeButtonPressed() override
+    {
+        if (component->IsJobRunning())
+        {
+            DDBG (getName() + ": the job is running, the window stays open");
+            return;
+        }
+
+        CloseDialogWindow (*this, onClose);
+    }
+
+    ComponentType& GetComponent() noexcept                           { return *component; }
+    const std::vector<HW::DeviceInfo>& GetDevices() const noexcept   { return devices; }
+
+    /** Run when the user closes the window, before it goes. */
+    std::function<void()> onClose;
+
+    static constexpr juce::uint32 backgroundColour = 0xff1b1b1b;
+    static constexpr int titleBarHeight = 50;
+
+protected:
+    Window (const juce::String& title, BackgroundJobHolder* holder, DeviceManagerBase* hubToUse,
+            std::vector<HW::DeviceInfo> deviceList)
+        : Plexa::DimmedWindow (title, juce::Colour (backgroundColour), juce::DocumentWindow::closeButton),
+          devices (std::move (deviceList)),
+          hub (hubToUse)
+    {
+        component = std::make_unique<ComponentType> (holder, hub, devices);
+        ConfigureDialogWindow (*this, *component, titleBarHeight);
+    }
+
+private:
+    std::unique_ptr<ComponentType> component;
+    std::vector<HW::DeviceInfo> devices;
+    DeviceManagerBase* hub = nullptr;
+};
 
 } // namespace Corvane::Products::Calyra::Windows::FirmwarePages

@@ -4,7 +4,6 @@
 #include "Calyra_SharedData.h"
 
 #include <DDBGLogger/DDBGLogger.h>
-#include <ModalWindowCollector.h>
 
 #include <cstdio>
 
@@ -21,12 +20,6 @@ const char* const tooManyText = "More than a single unit in DFU mode detected. P
 
 using namespace FirmwarePages;
 
-void SetQuitBlock (bool block)
-{
-    if (auto* shared = SharedData::getInstanceWithoutCreating())
-        shared->SetQuitApplicationBlock (block);
-}
-
 /** The progress as C's "%g" writes it: 0.25 gives "0.25". */
 juce::String FormatProgress (float value)
 {
@@ -39,34 +32,12 @@ juce::String FormatProgress (float value)
 //==============================================================================
 FirmwareRecoveryComponent::FirmwareRecoveryComponent (BackgroundJobHolder* holder, DeviceManagerBase* hubToUse,
                                                       std::vector<HW::DeviceInfo>& deviceList)
-    : jobHolder (holder), hub (hubToUse), devices (&deviceList)
+    : PageComponent (holder, hubToUse, deviceList, { panelName, owner, "Firmware Recovery Success.", "Firmware Recovery Failure." })
 {
-    builder = BuildPanel (*this, panelName, owner);
-    LogMissingParts (builder.get(), owner);
-
-    regularFont = RegularFont();
-    boldFont = BoldFont();
-
-    const Parts parts (builder.get());
-    InstallProgressPainters (parts);
-
-    if (parts.startButton != nullptr)
-        parts.startButton->SetClickedFunction ([this] (Plexa::LambdaButton*) { StartRecovery(); });
-
-    if (hub != nullptr)
-        hub->AddListener (this);
+    if (auto* start = Parts (builder.get()).startButton)
+        start->SetClickedFunction ([this] (Plexa::LambdaButton*) { StartRecovery(); });
 
     RefreshWindow();
-}
-
-FirmwareRecoveryComponent::~FirmwareRecoveryComponent()
-{
-    stopTimer();
-
-    if (hub != nullptr)
-        hub->RemoveListener (this);
-
-    builder = nullptr;
 }
 
 juce::String FirmwareRecoveryComponent::GetFamilyPrefix (const HW::DeviceInfo& device)
@@ -103,14 +74,6 @@ void FirmwareRecoveryComponent::RefreshWindow()
         PaintInstructions (g, c->getLocalBounds(), pageState);
     });
 
-    SetProgressVisible (parts, state == Recovering);
-
-    if (parts.startButton != nullptr)
-    {
-        parts.startButton->setVisible (state != Recovering);
-        parts.startButton->setEnabled (state != Recovering);
-    }
-
     if (parts.statusLabel != nullptr)
     {
         if (state == Ready)
@@ -125,16 +88,8 @@ void FirmwareRecoveryComponent::RefreshWindow()
         parts.statusLabel->setVisible (state == Recovering || state == NoDeviceFound || state == TooManyDevices);
     }
 
-    if ((state == Success || state == Failure) && builder != nullptr)
-    {
-        ShowResultPage (*builder, state == Success, state == Success ? "FIRMWARE RECOVERY SUCCESS!" : "FIRMWARE RECOVERY FAILED",
-                        [safeThis = juce::Component::SafePointer<FirmwareRecoveryComponent> (this)]
-                        {
-                            if (safeThis != nullptr)
-                                if (auto* window = safeThis->findParentComponentOfClass<FirmwareRecoveryWindow>())
-                                    window->closeButtonPressed();
-                        });
-    }
+    ShowPageParts (parts, state == Recovering, state == Success || state == Failure, state == Success,
+                   state == Success ? "FIRMWARE RECOVERY SUCCESS!" : "FIRMWARE RECOVERY FAILED");
 }
 
 void FirmwareRecoveryComponent::PaintInstructions (juce::Graphics& g, juce::Rectangle<int> area, int pageState)
@@ -226,32 +181,7 @@ void FirmwareRecoveryComponent::DeviceDFUNumChanged (int count)
         return;
 
     DDBG ("DFU Scan done: one Brisa device found ");
-    const Parts parts (builder.get());
-
-    if (parts.startButton != nullptr)
-        parts.startButton->setEnabled (false);
-
-    SetWindowCloseButtonEnabled (*this, false);
-
-    if (parts.progressBar != nullptr)
-    {
-        progress = 0.0f;
-        parts.progressBar->setBounds (parts.progressBar->getX(), parts.progressBar->getY(), 0, parts.progressBar->getHeight());
-    }
-
-    state = Recovering;
-    RefreshWindow();
-    startTimer (40);
-    jobRunning = true;
-
-    jobHolder->SetBackgroundJob (std::make_unique<BackgroundJob> (
-        jobName,
-        [this] { return RunRecoveryJob(); },
-        [safeThis = juce::Component::SafePointer<FirmwareRecoveryComponent> (this)] (int ok)
-        {
-            if (safeThis != nullptr)
-                safeThis->RecoveryFinished (ok);
-        }));
+    StartJob (Recovering, jobName, [this] { return RunRecoveryJob(); });
 }
 
 int FirmwareRecoveryComponent::RunRecoveryJob()
@@ -264,82 +194,19 @@ int FirmwareRecoveryComponent::RunRecoveryJob()
     if (hub != nullptr)
         hub->SetRecoverySucceeded (ok);
 
-    SetQuitBlock (false);
-    progress = 1.0f;
-    juce::Thread::sleep (finishPauseMs);
-    return ok ? 1 : 0;
-}
-
-void FirmwareRecoveryComponent::RecoveryFinished (int ok)
-{
-    stopTimer();
-    jobRunning = false;
-    DDBG ("Finished firmware upgrade with exit status " + juce::String (ok));
-    SetWindowCloseButtonEnabled (*this, true);
-
-    const juce::String text (ok != 0 ? "Firmware Recovery Success." : "Firmware Recovery Failure.");
-
-    if (onFinished)
-        onFinished (ok != 0, text);
+    return EndWork (ok);
 }
 
 void FirmwareRecoveryComponent::FirmwareProgressChanged (float newProgress)
 {
     DDBG ("Firmware recovery progress..." + FormatProgress (newProgress));
-    progress = newProgress;
-}
-
-void FirmwareRecoveryComponent::timerCallback()
-{
-    ShowProgress (Parts (builder.get()), progress.load());
+    PageComponent::FirmwareProgressChanged (newProgress);
 }
 
 //==============================================================================
 FirmwareRecoveryWindow::FirmwareRecoveryWindow (BackgroundJobHolder* holder, DeviceManagerBase* hubToUse)
-    : Plexa::DimmedWindow ("FIRMWARE RECOVERY", juce::Colour (backgroundColour), juce::DocumentWindow::closeButton),
-      hub (hubToUse)
+    : FirmwarePages::Window<FirmwareRecoveryComponent> ("FIRMWARE RECOVERY", holder, hubToUse, {})
 {
-    component = std::make_unique<FirmwareRecoveryComponent> (holder, hub, devices);
-
-    setUsingNativeTitleBar (false);
-    setTitleBarHeight (titleBarHeight);
-    setContentNonOwned (component.get(), true);
-    setResizable (false, false);
-    centreWithSize (getWidth(), getHeight());
-    setResizeLimits (10, 10, 1000, 1000);
-}
-
-FirmwareRecoveryWindow::~FirmwareRecoveryWindow()
-{
-    if (hub != nullptr)
-        hub->RemoveListener (component.get());
-
-    clearContentComponent();
-    devices.clear();
-    onClose = nullptr;
-    component = nullptr;
-}
-
-void FirmwareRecoveryWindow::SetResultCallback (FirmwareRecoveryComponent::ResultCallback callback)
-{
-    component->SetResultCallback (std::move (callback));
-}
-
-void FirmwareRecoveryWindow::closeButtonPressed()
-{
-    // The job works on this window's component until it reports back.
-    if (component->IsJobRunning())
-    {
-        DDBG ("FirmwareRecoveryWindow: the recovery is running, the window stays open");
-        return;
-    }
-
-    if (onClose)
-        onClose();
-
-    // Removing the window from its collector deletes it: nothing of it is touched afterwards.
-    if (auto* collector = Plexa::ModalWindowCollector::FindInParents (this))
-        collector->RemoveModalWindow (this);
 }
 
 } // namespace Corvane::Products::Calyra::Windows

@@ -4,7 +4,6 @@
 #include "Calyra_SharedData.h"
 
 #include <DDBGLogger/DDBGLogger.h>
-#include <ModalWindowCollector.h>
 
 namespace Corvane::Products::Calyra::Windows
 {
@@ -16,12 +15,6 @@ const char* const owner = "FirmwareUpdateComponent";
 
 using namespace FirmwarePages;
 
-void SetQuitBlock (bool block)
-{
-    if (auto* shared = SharedData::getInstanceWithoutCreating())
-        shared->SetQuitApplicationBlock (block);
-}
-
 juce::String FirmwareFolderPath()
 {
     auto* shared = SharedData::getInstanceWithoutCreating();
@@ -32,34 +25,12 @@ juce::String FirmwareFolderPath()
 //==============================================================================
 FirmwareUpdateComponent::FirmwareUpdateComponent (BackgroundJobHolder* holder, DeviceManagerBase* hubToUse,
                                                   std::vector<HW::DeviceInfo>& deviceList)
-    : jobHolder (holder), hub (hubToUse), devices (&deviceList)
+    : PageComponent (holder, hubToUse, deviceList, { panelName, owner, "Firmware Upgrade Success.", "Firmware Upgrade Failure." })
 {
-    builder = BuildPanel (*this, panelName, owner);
-    LogMissingParts (builder.get(), owner);
-
-    regularFont = RegularFont();
-    boldFont = BoldFont();
-
-    const Parts parts (builder.get());
-    InstallProgressPainters (parts);
-
-    if (parts.startButton != nullptr)
-        parts.startButton->SetClickedFunction ([this] (Plexa::LambdaButton*) { StartUpdate(); });
-
-    if (hub != nullptr)
-        hub->AddListener (this);
+    if (auto* start = Parts (builder.get()).startButton)
+        start->SetClickedFunction ([this] (Plexa::LambdaButton*) { StartUpdate(); });
 
     RefreshWindow();
-}
-
-FirmwareUpdateComponent::~FirmwareUpdateComponent()
-{
-    stopTimer();
-
-    if (hub != nullptr)
-        hub->RemoveListener (this);
-
-    builder = nullptr;
 }
 
 juce::String FirmwareUpdateComponent::GetFamilyPrefix (const HW::DeviceInfo& device)
@@ -125,27 +96,11 @@ void FirmwareUpdateComponent::RefreshWindow()
         PaintInstructions (g, c->getLocalBounds(), pageState);
     });
 
-    SetProgressVisible (parts, state == Updating);
-
-    if (parts.startButton != nullptr)
-    {
-        parts.startButton->setVisible (state != Updating);
-        parts.startButton->setEnabled (state != Updating);
-    }
-
     if (parts.statusLabel != nullptr)
         parts.statusLabel->setVisible (state == Updating);
 
-    if ((state == Success || state == Failure) && builder != nullptr)
-    {
-        ShowResultPage (*builder, state == Success, state == Success ? "FIRMWARE IS UP TO DATE" : "FIRMWARE UPDATE FAILED",
-                        [safeThis = juce::Component::SafePointer<FirmwareUpdateComponent> (this)]
-                        {
-                            if (safeThis != nullptr)
-                                if (auto* window = safeThis->findParentComponentOfClass<FirmwareUpdateWindow>())
-                                    window->closeButtonPressed();
-                        });
-    }
+    ShowPageParts (parts, state == Updating, state == Success || state == Failure, state == Success,
+                   state == Success ? "FIRMWARE IS UP TO DATE" : "FIRMWARE UPDATE FAILED");
 }
 
 void FirmwareUpdateComponent::PaintInstructions (juce::Graphics& g, juce::Rectangle<int> area, int pageState)
@@ -191,32 +146,7 @@ void FirmwareUpdateComponent::StartUpdate()
         return;
 
     const auto device = devices->front();
-    const Parts parts (builder.get());
-
-    if (parts.startButton != nullptr)
-        parts.startButton->setEnabled (false);
-
-    SetWindowCloseButtonEnabled (*this, false);
-
-    if (parts.progressBar != nullptr)
-    {
-        progress = 0.0f;
-        parts.progressBar->setBounds (parts.progressBar->getX(), parts.progressBar->getY(), 0, parts.progressBar->getHeight());
-    }
-
-    state = Updating;
-    RefreshWindow();
-    startTimer (40);
-    jobRunning = true;
-
-    jobHolder->SetBackgroundJob (std::make_unique<BackgroundJob> (
-        JobName (device),
-        [this, device] { return RunUpdateJob (device); },
-        [safeThis = juce::Component::SafePointer<FirmwareUpdateComponent> (this)] (int ok)
-        {
-            if (safeThis != nullptr)
-                safeThis->UpdateFinished (ok);
-        }));
+    StartJob (Updating, JobName (device), [this, device] { return RunUpdateJob (device); });
 }
 
 int FirmwareUpdateComponent::RunUpdateJob (HW::DeviceInfo device)
@@ -226,84 +156,13 @@ int FirmwareUpdateComponent::RunUpdateJob (HW::DeviceInfo device)
 
     SetQuitBlock (true);
     const auto result = hub != nullptr ? hub->RequestFirmwareUpgrade (device) : 1;
-    SetQuitBlock (false);
-
-    progress = 1.0f;
-    juce::Thread::sleep (finishPauseMs);
-    return result == 0 ? 1 : 0;
-}
-
-void FirmwareUpdateComponent::UpdateFinished (int ok)
-{
-    stopTimer();
-    jobRunning = false;
-    DDBG ("Finished firmware upgrade with exit status " + juce::String (ok));
-    SetWindowCloseButtonEnabled (*this, true);
-
-    const juce::String text (ok != 0 ? "Firmware Upgrade Success." : "Firmware Upgrade Failure.");
-
-    if (onFinished)
-        onFinished (ok != 0, text);
-}
-
-void FirmwareUpdateComponent::FirmwareProgressChanged (float newProgress)
-{
-    progress = newProgress;
-}
-
-void FirmwareUpdateComponent::timerCallback()
-{
-    ShowProgress (Parts (builder.get()), progress.load());
+    return EndWork (result == 0);
 }
 
 //==============================================================================
-FirmwareUpdateWindow::FirmwareUpdateWindow (BackgroundJobHolder* holder, DeviceManagerBase* hubToUse,
-                                            std::vector<HW::DeviceInfo> deviceList)
-    : Plexa::DimmedWindow ("FIRMWARE UPDATE", juce::Colour (backgroundColour), juce::DocumentWindow::closeButton),
-      devices (std::move (deviceList)),
-      hub (hubToUse)
+FirmwareUpdateWindow::FirmwareUpdateWindow (BackgroundJobHolder* holder, DeviceManagerBase* hubToUse, std::vector<HW::DeviceInfo> deviceList)
+    : FirmwarePages::Window<FirmwareUpdateComponent> ("FIRMWARE UPDATE", holder, hubToUse, std::move (deviceList))
 {
-    component = std::make_unique<FirmwareUpdateComponent> (holder, hub, devices);
-
-    setUsingNativeTitleBar (false);
-    setTitleBarHeight (titleBarHeight);
-    setContentNonOwned (component.get(), true);
-    setResizable (false, false);
-    centreWithSize (getWidth(), getHeight());
-    setResizeLimits (10, 10, 1000, 1000);
-}
-
-FirmwareUpdateWindow::~FirmwareUpdateWindow()
-{
-    if (hub != nullptr)
-        hub->RemoveListener (component.get());
-
-    clearContentComponent();
-    devices.clear();
-    onClose = nullptr;
-    component = nullptr;
-}
-
-void FirmwareUpdateWindow::SetResultCallback (FirmwareUpdateComponent::ResultCallback callback)
-{
-    component->SetResultCallback (std::move (callback));
-}
-
-void FirmwareUpdateWindow::closeButtonPressed()
-{
-    // The job works on this window's component until it reports back.
-    if (component->IsJobRunning())
-    {
-        DDBG ("FirmwareUpdateWindow: the update is running, the window stays open");
-        return;
-    }
-
-    if (onClose)
-        onClose();
-
-    // Removing the window from its collector deletes it: nothing of it is touched afterwards.
-    if (auto* collector = Plexa::ModalWindowCollector::FindInParents (this))
-        collector->RemoveModalWindow (this);
 }
 
 } // namespace Corvane::Products::Calyra::Windows

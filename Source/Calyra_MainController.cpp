@@ -84,17 +84,40 @@ void Main::CreateSubControllers (DeviceManager::Timing timing)
 {
     topBar = std::make_unique<TopBar>();
 
-    deviceManager = std::make_unique<DeviceManager> (nullptr, timing);
+    contourController = std::make_unique<Contour>();
+    contourController->AddListener (this);
+
+    calibrationController = std::make_unique<Calibration>();
+
+    deviceManager = std::make_unique<DeviceManager> (calibrationController.get(), timing);
     deviceManager->AddListener (this);
 
     deviceManagerBase = deviceManager->GetDeviceManagerBase();
     cadrinManager = deviceManager->GetCadrinManager();
     gavetManager = deviceManager->GetGavetManager();
     dolvekManager = deviceManager->GetDolvekManager();
+
+    cadrinManager->AddListener (calibrationController.get());
+    gavetManager->AddListener (calibrationController.get());
+    dolvekManager->AddListener (calibrationController.get());
+
+    calibrationController->AddListener (this);
 }
 
 Main::~Main()
 {
+    if (cadrinManager != nullptr && calibrationController != nullptr)
+        cadrinManager->RemoveListener (calibrationController.get());
+
+    if (gavetManager != nullptr && calibrationController != nullptr)
+        gavetManager->RemoveListener (calibrationController.get());
+
+    if (dolvekManager != nullptr && calibrationController != nullptr)
+        dolvekManager->RemoveListener (calibrationController.get());
+
+    if (calibrationController != nullptr)
+        calibrationController->RemoveListener (this);
+
     if (auto* topBarView = topBar != nullptr ? topBar->GetView() : nullptr)
         DetachWidgets (*topBarView);
 
@@ -126,6 +149,8 @@ Main::~Main()
 
     connectionPopup = nullptr;
     deviceManager = nullptr;
+    calibrationController = nullptr;
+    contourController = nullptr;
     topBar = nullptr;
     leftSpeakerImages.clear();
     rightSpeakerImages.clear();
@@ -138,6 +163,8 @@ void Main::SetModel (Models::Base* newModel)
     Base::SetModel (newModel);
 
     topBar->SetModel (newModel);
+    contourController->SetModel (newModel);
+    calibrationController->SetModel (newModel);
     deviceManager->SetModel (newModel);
 
     if (dynamic_cast<Models::AppState*> (newModel) == nullptr)
@@ -170,12 +197,12 @@ HW::DeviceInfo Main::GetSideDevice (const juce::Identifier& side) const
 
 Windows::FirmwareUpdateWindow* Main::GetFirmwareUpdateWindow() const
 {
-    return firmwareUpdateWindow.getComponent();
+    return static_cast<Windows::FirmwareUpdateWindow*> (firmwareUpdateWindow.getComponent());
 }
 
 Windows::FirmwareRecoveryWindow* Main::GetFirmwareRecoveryWindow() const
 {
-    return firmwareRecoveryWindow.getComponent();
+    return static_cast<Windows::FirmwareRecoveryWindow*> (firmwareRecoveryWindow.getComponent());
 }
 
 juce::Component* Main::FindWidget (const juce::String& id) const
@@ -460,7 +487,19 @@ void Main::PaintSpeakerPicture (juce::Graphics& g, juce::Component& button, cons
 
 void Main::SetUpSubViews()
 {
-    // The contour and calibration views join here once their controllers exist.
+    auto* mainView = GetView();
+    auto* shared = SharedData::getInstance();
+
+    auto addHidden = [&] (Base& controller, int y)
+    {
+        auto* subView = shared->CreateOwnedComponent ({});
+        controller.SetView (subView);
+        mainView->addChildComponent (subView);
+        subView->setTopLeftPosition (0, y);
+    };
+
+    addHidden (*contourController, 145);
+    addHidden (*calibrationController, 45);
 }
 
 void Main::SetUpMiniViewComponents()

@@ -2,6 +2,8 @@
 
 #include "Calyra_AppState.h"
 #include "Calyra_BackgroundJob.h"
+#include "Calyra_CalibrationController.h"
+#include "Calyra_ContourController.h"
 #include "Calyra_ContourPresets.h"
 #include "Calyra_ControllerBase.h"
 #include "Calyra_CustomAlertWindow.h"
@@ -16,7 +18,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -41,8 +45,10 @@ class SmoothedAfterCurve;
 */
 class Main : public Base,
              public Models::AppState::AppStateListener,
+             public Contour::Listener,
              public juce::MouseListener,
              public BackgroundJobHolder,
+             public Calibration::Listener,
              public DeviceManager::Listener,
              public juce::ComponentListener,
              public Widgets::ModalConnectionComponent::Listener
@@ -85,13 +91,13 @@ public:
     //==============================================================================
     // Calibration and contour requests, and the firmware windows' refresh.
 
-    void RequestCalibrationStep (const HW::DeviceInfo& device);
-    void RequestEnterCalibration (const HW::DeviceInfo& device);
-    void RequestExitCalibration (const HW::DeviceInfo& device);
+    void RequestCalibrationStep (const HW::DeviceInfo& device) override;
+    void RequestEnterCalibration (const HW::DeviceInfo& device) override;
+    void RequestExitCalibration (const HW::DeviceInfo& device) override;
 
-    void ContourSettingsChanged (const HW::DeviceInfo& device, const DolvekSettings& settings);
-    void ContourSettingsChanged (const HW::DeviceInfo& device, const GavetSettings& settings);
-    void ContourSettingsChanged (const HW::DeviceInfo& device, const CadrinSettings& settings);
+    void ContourSettingsChanged (const HW::DeviceInfo& device, const DolvekSettings& settings) override;
+    void ContourSettingsChanged (const HW::DeviceInfo& device, const GavetSettings& settings) override;
+    void ContourSettingsChanged (const HW::DeviceInfo& device, const CadrinSettings& settings) override;
 
     void RefreshFirmwareUpdateWindow() override;
     void RefreshFirmwareRecoveryWindow() override;
@@ -242,6 +248,8 @@ public:
     // What tests and the application read.
 
     TopBar* GetTopBar() const noexcept                           { return topBar.get(); }
+    Contour* GetContourController() const noexcept               { return contourController.get(); }
+    Calibration* GetCalibrationController() const noexcept       { return calibrationController.get(); }
     DeviceManager* GetDeviceManager() const noexcept             { return deviceManager.get(); }
     Widgets::EQGraph* GetEQGraph() const noexcept                { return eqGraph; }
     Windows::CustomAlertWindow* GetAlertWindow() const noexcept  { return alertWindow.getComponent(); }
@@ -272,6 +280,18 @@ public:
     /** The left or right speaker as the model holds it; the empty device when there is none. */
     HW::DeviceInfo GetSideDevice (const juce::Identifier& side) const;
 
+    /** The manager of a family (HW::CadrinFamily, ...). */
+    template <typename Family>
+    FamilyDeviceManager<Family>* ManagerOf() const noexcept
+    {
+        if constexpr (std::is_same_v<Family, HW::CadrinFamily>)
+            return cadrinManager;
+        else if constexpr (std::is_same_v<Family, HW::GavetFamily>)
+            return gavetManager;
+        else
+            return dolvekManager;
+    }
+
 protected:
     void WidgetValueChanged (juce::Identifier widgetId, juce::Component* component, juce::var newValue) override;
 
@@ -289,6 +309,12 @@ private:
     void PaintSpeakerPicture (juce::Graphics& g, juce::Component& button, const juce::Identifier& side);
     void OpenSettingsWindow (juce::Component* sender);
 
+    void RefreshContourPresets (const HW::DeviceInfo& left, const HW::DeviceInfo& right);
+    void SendCalibrationCommands (const char* logText, const HW::DeviceInfo& device,
+                                  std::initializer_list<std::uint8_t> commands);
+    template <typename Settings>
+    void PushContourSettings (const HW::DeviceInfo& device, const Settings& settings);
+
     // The model's reports, whatever the speaker's family.
     void SettingsReported();
     void CalibrationReported (const HW::DeviceInfo& device);
@@ -302,6 +328,8 @@ private:
     std::unordered_map<int, juce::Image> leftSpeakerImages;
     std::unordered_map<int, juce::Image> rightSpeakerImages;
     std::unique_ptr<TopBar> topBar;
+    std::unique_ptr<Contour> contourController;
+    std::unique_ptr<Calibration> calibrationController;
     std::unique_ptr<DeviceManager> deviceManager;
     DeviceManagerBase* deviceManagerBase = nullptr;
     Cadrin::DeviceManager* cadrinManager = nullptr;
@@ -319,8 +347,9 @@ private:
     // The windows belong to the main view's modal-window collector, which deletes them when they
     // close; these pointers go null with them.
     juce::Component::SafePointer<Windows::CustomAlertWindow> alertWindow;
-    juce::Component::SafePointer<Windows::FirmwareRecoveryWindow> firmwareRecoveryWindow;
-    juce::Component::SafePointer<Windows::FirmwareUpdateWindow> firmwareUpdateWindow;
+    // The firmware windows are held as components: GetFirmware...Window gives their own type.
+    juce::Component::SafePointer<juce::Component> firmwareRecoveryWindow;
+    juce::Component::SafePointer<juce::Component> firmwareUpdateWindow;
     juce::Component::SafePointer<Windows::ModalAlertWindow> modalAlertWindow;
 
     std::unique_ptr<Widgets::ModalConnectionComponent> connectionPopup;

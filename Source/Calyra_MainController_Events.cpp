@@ -47,8 +47,14 @@ void Main::SettingsReported()
         CloseMisalignmentAlertIfAligned (type);
     }
 
-    // The contour view's refresh, and no main refresh during a handle drag, join here once the
-    // contour controller exists.
+    if (GetModel() != nullptr && static_cast<bool> (GetModel()->GetProperty (AppStateIds::ContourViewVisible, false)))
+    {
+        contourController->RefreshView();
+
+        // While a handle is dragged the main panel keeps still; the drag's end refreshes it.
+        if (contourController->IsDragging())
+            return;
+    }
 
     RefreshView();
 }
@@ -109,6 +115,9 @@ void Main::ModelPropertyChanged (juce::Identifier property, juce::var value)
 
     if (property == AppStateIds::ContourViewVisible)
     {
+        if (auto* contourView = contourController->GetView())
+            contourView->setVisible (static_cast<bool> (value));
+
         return;
     }
 
@@ -129,6 +138,15 @@ void Main::ModelPropertyChanged (juce::Identifier property, juce::var value)
         if (auto* builder = topBar->GetBuilder())
             if (auto* settings = builder->FindComponent ("Settings"))
                 settings->setEnabled (! visible);
+
+        if (auto* calibrationView = calibrationController->GetView())
+            calibrationView->setVisible (visible);
+
+        if (! visible)
+        {
+            calibrationController->SetDevice (HW::DeviceInfo());
+            calibrationController->GoToStep (Calibration::Welcome);
+        }
 
         return;
     }

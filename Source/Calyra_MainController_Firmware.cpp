@@ -61,9 +61,9 @@ void Main::DisplayFirmwareUpdateWindow (std::vector<HW::DeviceInfo> devices, std
     {
         DDBG ("Cancel firmware update, closing update window");
 
-        if (firmwareUpdateWindow != nullptr)
+        if (auto* window = GetFirmwareUpdateWindow())
         {
-            const auto speakers = firmwareUpdateWindow->GetDevices();
+            const auto speakers = window->GetDevices();
 
             if (! std::all_of (speakers.begin(), speakers.end(), IsUpToDate))
                 RefreshView();
@@ -76,8 +76,8 @@ void Main::DisplayFirmwareUpdateWindow (std::vector<HW::DeviceInfo> devices, std
     {
         LogCompletion ("Firmware Update Completed", success, message);
 
-        if (firmwareUpdateWindow != nullptr)
-            ShowJobResult (firmwareUpdateWindow->GetComponent(), success);
+        if (auto* window = GetFirmwareUpdateWindow())
+            ShowJobResult (window->GetComponent(), success);
 
         if (! success)
             RefreshView();
@@ -103,8 +103,8 @@ void Main::DisplayFirmwareRecoveryWindow()
     {
         LogCompletion ("Firmware recovery Completed", success, message);
 
-        if (firmwareRecoveryWindow != nullptr)
-            ShowJobResult (firmwareRecoveryWindow->GetComponent(), success);
+        if (auto* window = GetFirmwareRecoveryWindow())
+            ShowJobResult (window->GetComponent(), success);
 
         if (! success)
             RefreshView();

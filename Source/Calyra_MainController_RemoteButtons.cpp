@@ -171,8 +171,8 @@ void Main::ShowRemoteButtonFunctionSelectionMenu (int buttonIndex)
         const auto& shown = left.IsValid() ? left : right;
         const auto settings = deviceManager->GetCurrentSettings<Family> (shown);
         const auto i = static_cast<size_t> (buttonIndex);
-        const auto menu = RemoteButtons::BuildFunctionMenu (shown.deviceCode, Manager::GetVoiceNames (false),
-                                                            settings.remote_function_button[i], settings.remote_voice_button[i]);
+        const auto menu = RemoteButtons::BuildFunctionMenu (shown.deviceCode, settings.remote_function_button[i],
+                                                            settings.remote_voice_button[i]);
 
         remoteMenuShowing = true;
         ignoreNextBackgroundClick = true;

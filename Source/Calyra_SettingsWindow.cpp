@@ -1,11 +1,10 @@
 #include "Calyra_SettingsWindow.h"
 
-#include "Calyra_SharedData.h"
+#include "Calyra_DialogWindows.h"
 
 #include <DDBGLogger/DDBGLogger.h>
 #include <LambdaButton.h>
 #include <LambdaComponent.h>
-#include <ModalWindowCollector.h>
 
 namespace Corvane::Products::Calyra::Windows
 {
@@ -18,27 +17,14 @@ const char* const linkId = "Corvanelink";
 const char* const closeButtonId = "CloseButton";
 
 constexpr juce::uint32 textColour = 0xffb3b3b3;
+const char* const owner = "SettingsWindow";
+
+using namespace DialogWindows;
 
 const char* const legalLine = "Copyright (c) 2024 Corvane. All rights reserved.";
 const char* const legalParagraph =
     "This software is licensed, not sold, for use with Brisa studio monitors. It is provided as is, without warranty "
     "of any kind. Brisa and Calyra are trademarks of Corvane. The Roboto typeface is used under the Apache License 2.0.";
-
-std::unique_ptr<PlexaLayout::Interface::Builder> BuildPanel (juce::Component& parent, const juce::String& panelName)
-{
-    auto* shared = SharedData::getInstanceWithoutCreating();
-    auto builder = shared != nullptr ? shared->CreatePanelBuilder (&parent, panelName) : nullptr;
-
-    if (builder == nullptr)
-    {
-        DDBG ("SettingsWindow: ERROR: no panel " + panelName);
-        return nullptr;
-    }
-
-    builder->SetImageLoader (shared->GetImageLoader());
-    builder->Build();
-    return builder;
-}
 
 juce::Component* FindPart (const PlexaLayout::Interface::Builder* builder, const char* id)
 {
@@ -50,18 +36,12 @@ juce::Component* FindPart (const PlexaLayout::Interface::Builder* builder, const
     return part;
 }
 
-juce::Font SharedFont (const juce::String& name, float points)
-{
-    auto* shared = SharedData::getInstanceWithoutCreating();
-    auto* cache = shared != nullptr ? shared->GetFontCache() : nullptr;
-    return (cache != nullptr ? cache->GetFont (name) : juce::Font()).withPointHeight (points);
-}
 } // namespace
 
 //==============================================================================
 SessionComponent::SessionComponent()
 {
-    builder = BuildPanel (*this, "Session.xml");
+    builder = BuildPanel (*this, "Session.xml", owner);
 
     if (auto* toggle = FindPart (builder.get(), forceUpdateToggleId))
     {
@@ -96,7 +76,7 @@ void SessionComponent::paint (juce::Graphics& g)
 //==============================================================================
 InfoComponent::InfoComponent()
 {
-    builder = BuildPanel (*this, "Info.xml");
+    builder = BuildPanel (*this, "Info.xml", owner);
     regularFont = SharedFont ("Fonts/Roboto-Regular.ttf", 11.0f);
     boldFont = SharedFont ("Fonts/Roboto-Bold.ttf", 12.0f);
 
@@ -143,7 +123,7 @@ juce::AttributedString InfoComponent::CreateInfoText()
 //==============================================================================
 SettingsComponent::SettingsComponent()
 {
-    builder = BuildPanel (*this, "Settings.xml");
+    builder = BuildPanel (*this, "Settings.xml", owner);
 
     tabs.addTab ("SETTINGS", juce::Colour (tabColour), &sessionTab, false);
     tabs.addTab ("INFO", juce::Colour (tabColour), &infoTab, false);
@@ -187,12 +167,8 @@ SettingsWindow::SettingsWindow()
 {
     content = std::make_unique<SettingsComponent>();
 
-    setUsingNativeTitleBar (false);
-    setTitleBarHeight (0);
-    setContentNonOwned (content.get(), true);
-    setResizable (false, false);
+    ConfigureDialogWindow (*this, *content, 0);
     centreWithSize (SettingsComponent::width, SettingsComponent::height);
-    setResizeLimits (10, 10, 1000, 1000);
 }
 
 SettingsWindow::~SettingsWindow()
@@ -203,12 +179,7 @@ SettingsWindow::~SettingsWindow()
 
 void SettingsWindow::closeButtonPressed()
 {
-    if (onClose)
-        onClose();
-
-    // Removing the window from its collector deletes it: nothing of it is touched afterwards.
-    if (auto* collector = Plexa::ModalWindowCollector::FindInParents (this))
-        collector->RemoveModalWindow (this);
+    CloseDialogWindow (*this, onClose);
 }
 
 } // namespace Corvane::Products::Calyra::Windows

@@ -10,6 +10,7 @@
 
 #include <Calyra_DeviceManagerBase.h>
 #include <Calyra_LayoutFactory.h>
+#include <Calyra_LookAndFeel.h>
 #include <Interface/CustomFactory.h>
 #include <ModalWindowCollector.h>
 
@@ -31,12 +32,15 @@ struct DialogFixture : ::testing::Test
         env.SetDeveloperFolder (DeveloperFolder());
         ASSERT_NE (env.Start(), nullptr);
         ASSERT_TRUE (env.Start()->IsInitialised());
+        // The main view makes the application's look the default one; the dialogs rely on it.
+        juce::LookAndFeel::setDefaultLookAndFeel (Corvane::Products::Calyra::LookAndFeel::CalyraLookAndFeel::getInstance());
         host.setSize (1000, 700);
     }
 
     void TearDown() override
     {
         host.RemoveAllModalWindows();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         Corvane::PlexaLayout::Interface::SetCustomFactory (nullptr);
     }
 

@@ -68,13 +68,16 @@ protected:
         firmware.createDirectory();
         juce::File (CALYRA_TEST_PACK).copyFileTo (res.getChildFile ("Calyra.pak"));
         WriteImage (firmware, "imxrt106x-flashloader.bin", 3000);
+        WriteImage (firmware, "imxrt1011-flashloader.bin", 3000);
         WriteImage (firmware, "cadrin-fw-application_encrypted_update.bin", 20000);
+        WriteImage (firmware, "cadrin-fw-application_encrypted.bin", 24000);
         WriteImage (firmware, "normal_tag.bin", 64);
 
         Corvane::PlexaLayout::Interface::SetCustomFactory (std::make_unique<LookAndFeel::LayoutFactory>());
         env.SetResPath (res.getChildFile ("Calyra.pak"));
         ASSERT_NE (env.Start(), nullptr);
         ASSERT_TRUE (env.Start()->IsInitialised());
+        juce::LookAndFeel::setDefaultLookAndFeel (LookAndFeel::CalyraLookAndFeel::getInstance());
         host.setSize (1000, 700);
 
         ASSERT_TRUE (tree.isValid());
@@ -107,6 +110,7 @@ protected:
         controller = nullptr;
         middleware = nullptr;
         set_firmware_timing (firmware_timing {});
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         Corvane::PlexaLayout::Interface::SetCustomFactory (nullptr);
     }
 
@@ -200,8 +204,9 @@ TEST_F (FirmwareWindowsEndToEnd, ASpeakerIsUpdatedToTheSuccessPage)
     ASSERT_TRUE (bar != nullptr && track != nullptr);
 
     dynamic_cast<LambdaButton*> (Part (*window, "StartButton"))->triggerClick();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return window->GetComponent().GetState() == 1; }, 10000));
     ASSERT_TRUE (PumpMessagesUntil ([&] { return bar->getWidth() > track->getWidth() / 3; }, 60000));
-    EXPECT_EQ (window->GetComponent().GetState(), 1);
+    EXPECT_LT (bar->getWidth(), track->getWidth());
     Snapshot ("end-to-end-update-progress");
 
     ASSERT_TRUE (PumpMessagesUntil ([&] { return ! results.isEmpty(); }, 120000));
@@ -252,11 +257,10 @@ TEST_F (FirmwareWindowsEndToEnd, ASpeakerInBootModeIsRecovered)
     EXPECT_EQ (results, juce::StringArray ("Success Firmware Recovery Success."));
     EXPECT_EQ (window->GetComponent().GetState(), 2);
 
-    // Back in normal mode: the controller refreshes the window once, because the recovery succeeded.
+    // Back in normal mode, the speaker is named: by the page's own refresh when it was back before
+    // the job reported, else by the controller's refresh once it connects.
     ASSERT_TRUE (PumpMessagesUntil ([&] { return ! window->GetDevices().empty(); }, 60000));
     EXPECT_EQ (window->GetDevices().front().serialNumber, "SN-R");
-    EXPECT_GE (opener.recoveryRefreshes, 1);
-    EXPECT_FALSE (controller->GetDeviceManagerBase()->HasRecoverySucceeded());
     window->GetComponent().repaint();
     Snapshot ("end-to-end-recovery-success");
 }

@@ -49,6 +49,15 @@ TEST_F (SettingsWindow, TwoTabsInA700By400Window)
     EXPECT_EQ (tabs.getTabBackgroundColour (0), juce::Colour (0xff323232));
     EXPECT_EQ (tabs.getTabBackgroundColour (1), juce::Colour (0xff323232));
 
+    // The application's look draws the tabs 318 wide, the front one 0xff1b1b1b, the other 0xff323232.
+    auto& bar = tabs.getTabbedButtonBar();
+    ASSERT_NE (bar.getTabButton (0), nullptr);
+    EXPECT_EQ (bar.getTabButton (0)->getWidth(), 318);
+    EXPECT_EQ (bar.getTabButton (1)->getWidth(), 318);
+    const auto image = calyra::testing::PaintComponent (bar);
+    EXPECT_TRUE (calyra::testing::PixelNear (image, 300, 4, juce::Colour (0xff1b1b1b), 3));
+    EXPECT_TRUE (calyra::testing::PixelNear (image, 318 + 300, 4, juce::Colour (0xff323232), 3));
+
     // The close button stays above the tabs.
     auto* close = content.GetBuilder()->FindComponent ("CloseButton");
     ASSERT_NE (close, nullptr);
