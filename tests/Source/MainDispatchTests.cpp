@@ -236,3 +236,40 @@ TEST_F (MainDispatch, SettingsWindowCarriesTheForceUpdateToggleAndDetachesWhenCl
         if (auto* found = dynamic_cast<Windows::SettingsWindow*> (child))
             EXPECT_TRUE (dynamic_cast<juce::Button*> (found->GetSessionComponent().FindChild ("ForceFWUpdateToggle"))->getToggleState());
 }
+
+TEST_F (MainDispatch, ContourPresetKeepsRoomCorrectionUnlessDeskIsChosen)
+{
+    auto settings = CadrinDefaults();
+    settings.active_preset = 1;
+    settings.input_delay_ms = 2.5f;
+    model.SetDeviceSettings (left, settings);
+    Start (left);
+    cadrin.Clear();
+
+    const auto rows = GetCadrinContourPresets();
+    int checked = 0;
+
+    for (const auto& row : rows)
+    {
+        cadrin.Clear();
+        main->ApplyContourPreset (row.index + 1, left);
+        ASSERT_EQ (cadrin.settings.size(), 1u) << row.name;
+
+        const auto& sent = cadrin.settings.front().second;
+        EXPECT_EQ (cadrin.settings.front().first, left);
+        EXPECT_EQ (sent.active_preset, row.preset == 2 ? 2 : 1) << row.name;
+        EXPECT_FLOAT_EQ (sent.hpf_frequency, (float) row.hpf) << row.name;
+        EXPECT_FLOAT_EQ (sent.low_filter.gain_db, row.low.gain) << row.name;
+        EXPECT_FLOAT_EQ (sent.desk_filter.frequency, row.desk.frequency) << row.name;
+        EXPECT_FLOAT_EQ (sent.input_delay_ms, 2.5f) << "not part of a preset";
+        ++checked;
+    }
+
+    EXPECT_EQ (checked, (int) rows.size());
+
+    // An id of no row ("Custom") sends nothing.
+    cadrin.Clear();
+    main->ApplyContourPreset (99, left);
+    main->ApplyContourPreset (1, DeviceInfo (183, "SN-X"));
+    EXPECT_TRUE (cadrin.settings.empty());
+}
