@@ -1,8 +1,8 @@
 #pragma once
 
 // The speakers' four remote-control buttons as the main panel mirrors them, free of widgets and
-// speakers: what a button shows for its function, the menus that group a family's voices, and
-// what a choice in the function menu assigns.
+// speakers: what a button shows for its function, its function menu, and what a choice in that
+// menu assigns.
 
 #include "Calyra_PopupMenuRecord.h"
 
@@ -39,25 +39,6 @@ struct Look
 Look DescribeButton (int function, int storedVoice, int activeVoice, int activePreset, bool muted, bool dimmed,
                      const VoiceNames& shortVoiceNames);
 
-/** The groups the voice menus sort a family's voices into. */
-enum class VoiceGroup
-{
-    TopLevel,
-    StudioMonitors,
-    HiFi,
-    Multimedia
-};
-
-/** The group of a voice index in the family of the device code (top level for a code of no family). */
-VoiceGroup GroupOfVoice (std::int32_t deviceCode, int voiceIndex);
-
-/** Adds the family's voices to the parent: the top-level ones directly, then a separator, "Studio
-    Monitors" (300, opened by the section header "Models based on", 301), a separator, "Hi-Fi" (100,
-    header 101), a separator, "Multimedia" (200). A voice's id is idBase + its index; the voice
-    tickedVoice (none when negative) and the group holding it are ticked. */
-void AppendVoiceGroups (PopupMenuRecord& parent, std::int32_t deviceCode, const VoiceNames& voices, int idBase,
-                        int tickedVoice);
-
 /** The item ids of the function menu. */
 enum MenuId : int
 {
@@ -69,8 +50,9 @@ enum MenuId : int
 };
 
 /** The function menu of one button whose current function and stored voice are given: "TOVRA
-    Toggle", "Mute", "Dim", a separator and "Voices" with the family's voices (full names). */
-PopupMenuRecord BuildFunctionMenu (std::int32_t deviceCode, const VoiceNames& voices, int function, int storedVoice);
+    Toggle", "Mute", "Dim", a separator and "Voices" with the family's voices grouped as in the
+    voice menu (item ids 1000 + voice index). */
+PopupMenuRecord BuildFunctionMenu (std::int32_t deviceCode, int function, int storedVoice);
 
 /** What a function-menu id assigns; groups, headers and unknown ids assign nothing. */
 struct Assignment

@@ -58,10 +58,7 @@ struct DolvekFamily
     static constexpr bool Owns (std::int32_t deviceCode) noexcept   { return deviceCode == 182; }
 };
 
-//==============================================================================
-/** Calls f with the family's tag (CadrinFamily, GavetFamily, DolvekFamily) for a device code of a
-    family; false, without a call, for any other code. */
-template <typename Function>
+//=======================================================================template <typename Function>
 bool WithFamily (std::int32_t deviceCode, Function&& f)
 {
     if (CadrinFamily::Owns (deviceCode))   { f (CadrinFamily()); return true; }
@@ -75,9 +72,11 @@ bool WithFamily (std::int32_t deviceCode, Function&& f)
 template <typename Function>
 bool WithPairFamily (std::int32_t first, std::int32_t second, Function&& f)
 {
-    if (CadrinFamily::Owns (first) || CadrinFamily::Owns (second))   { f (CadrinFamily()); return true; }
-    if (GavetFamily::Owns (first) || GavetFamily::Owns (second))     { f (GavetFamily()); return true; }
-    if (DolvekFamily::Owns (first) || DolvekFamily::Owns (second))   { f (DolvekFamily()); return true; }
+    const auto either = [&] (auto family) { return decltype (family)::Owns (first) || decltype (family)::Owns (second); };
+
+    if (either (CadrinFamily()))   { f (CadrinFamily()); return true; }
+    if (either (GavetFamily()))    { f (GavetFamily()); return true; }
+    if (either (DolvekFamily()))   { f (DolvekFamily()); return true; }
     return false;
 }
 

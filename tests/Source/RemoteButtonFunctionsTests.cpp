@@ -1,5 +1,5 @@
-// The remote buttons' rules: what a button shows, how the voice menus group a family's voices,
-// and what a function-menu choice assigns.
+// The remote buttons' rules: what a button shows, its function menu, and what a function-menu
+// choice assigns.
 
 #include <Calyra_DeviceManager.h>
 #include <Calyra_RemoteButtonFunctions.h>
@@ -69,34 +69,9 @@ TEST (RemoteButtons, LabelAndLightFollowTheFunction)
     }
 }
 
-TEST (RemoteButtons, VoiceGroupsPerFamily)
-{
-    struct Case
-    {
-        int deviceCode, voice;
-        VoiceGroup group;
-    };
-
-    const Case cases[] = {
-        { 137, 0, VoiceGroup::TopLevel }, { 138, 3, VoiceGroup::TopLevel }, { 139, 4, VoiceGroup::HiFi },
-        { 137, 6, VoiceGroup::HiFi }, { 137, 7, VoiceGroup::Multimedia }, { 137, 9, VoiceGroup::Multimedia },
-        { 137, 10, VoiceGroup::StudioMonitors }, { 137, 29, VoiceGroup::StudioMonitors },
-        { 191, 0, VoiceGroup::TopLevel }, { 191, 1, VoiceGroup::StudioMonitors }, { 191, 15, VoiceGroup::StudioMonitors },
-        { 191, 16, VoiceGroup::HiFi }, { 191, 18, VoiceGroup::HiFi }, { 191, 19, VoiceGroup::Multimedia },
-        { 191, 21, VoiceGroup::Multimedia },
-        { 182, 0, VoiceGroup::TopLevel }, { 182, 1, VoiceGroup::StudioMonitors }, { 182, 11, VoiceGroup::StudioMonitors },
-        { 182, 12, VoiceGroup::HiFi }, { 182, 13, VoiceGroup::HiFi }, { 182, 14, VoiceGroup::Multimedia },
-        { 183, 12, VoiceGroup::TopLevel },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (GroupOfVoice (c.deviceCode, c.voice), c.group) << c.deviceCode << " voice " << c.voice;
-}
-
 TEST (RemoteButtons, FunctionMenuOfACadrinPair)
 {
-    const auto voices = Cadrin::DeviceManager::GetVoiceNames (false);
-    const auto menu = BuildFunctionMenu (137, voices, SelectVoice, 12);
+    const auto menu = BuildFunctionMenu (137, SelectVoice, 12);
 
     EXPECT_EQ (Texts (menu), juce::StringArray ({ "TOVRA Toggle", "Mute", "Dim", "--", "Voices" }));
     EXPECT_EQ (menu.children[0]->itemId, TovraItem);
@@ -142,7 +117,7 @@ TEST (RemoteButtons, FunctionMenuOfACadrinPair)
 TEST (RemoteButtons, FunctionMenuTicksAndGroupsOfTheOtherFamilies)
 {
     // A Gavet button on mute: only "Mute" ticked, no voice.
-    const auto gavet = BuildFunctionMenu (191, Gavet::DeviceManager::GetVoiceNames (false), Mute, 3);
+    const auto gavet = BuildFunctionMenu (191, Mute, 3);
     EXPECT_TRUE (gavet.children[1]->isTicked);
     EXPECT_FALSE (gavet.children[0]->isTicked);
     EXPECT_FALSE (gavet.children[2]->isTicked);
@@ -157,7 +132,7 @@ TEST (RemoteButtons, FunctionMenuTicksAndGroupsOfTheOtherFamilies)
         EXPECT_FALSE (voice->isTicked);
 
     // A Dolvek button with voice 13 ("Hi-Fi Coaxial"): the voice and "Hi-Fi" ticked.
-    const auto dolvek = BuildFunctionMenu (182, Dolvek::DeviceManager::GetVoiceNames (false), SelectVoice, 13);
+    const auto dolvek = BuildFunctionMenu (182, SelectVoice, 13);
     const auto* dolvekVoices = Child (dolvek, "Voices");
     ASSERT_NE (dolvekVoices, nullptr);
     const auto* hiFi = Child (*dolvekVoices, "Hi-Fi");
@@ -170,7 +145,7 @@ TEST (RemoteButtons, FunctionMenuTicksAndGroupsOfTheOtherFamilies)
     EXPECT_EQ (Texts (*Child (*dolvekVoices, "Multimedia")), juce::StringArray ({ "49 inch TV", "Portable BT Speaker", "Smartphone" }));
 
     // A top-level voice ticks itself only.
-    const auto top = BuildFunctionMenu (137, Cadrin::DeviceManager::GetVoiceNames (false), SelectVoice, 1);
+    const auto top = BuildFunctionMenu (137, SelectVoice, 1);
     const auto* topVoices = Child (top, "Voices");
     EXPECT_TRUE (topVoices->children[1]->isTicked);
     for (const auto* group : { "Studio Monitors", "Hi-Fi", "Multimedia" })
