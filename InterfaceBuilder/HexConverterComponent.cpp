@@ -1,5 +1,7 @@
 #include "HexConverterComponent.h"
 
+#include "WholeNumbers.h"
+
 namespace Corvane::InterfaceBuilder
 {
 
@@ -29,7 +31,7 @@ HexConverterComponent::~HexConverterComponent()
 
 juce::String HexConverterComponent::DecimalToHex (const juce::String& decimalText)
 {
-    const auto text = juce::String::toHexString (decimalText.getIntValue());
+    const auto text = juce::String::toHexString (Plexa::ReadInt (decimalText));
     return text.length() == 1 ? "0" + text : text;
 }
 

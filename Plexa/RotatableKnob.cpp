@@ -1,5 +1,7 @@
 #include "RotatableKnob.h"
 
+#include "WholeNumbers.h"
+
 namespace Corvane::Plexa
 {
 
@@ -97,7 +99,7 @@ juce::String RotatableKnob::FormatFrameNumber (const juce::String& format, int n
         return {};
 
     const auto zeroPadded = widthText.startsWithChar ('0');
-    const auto width = widthText.getIntValue();
+    const auto width = ReadInt (widthText);
 
     if (width > maxNumberWidth)
         return {};

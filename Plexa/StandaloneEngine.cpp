@@ -1,5 +1,7 @@
 #include "StandaloneEngine.h"
 
+#include "WholeNumbers.h"
+
 #include <algorithm>
 
 namespace Corvane::Plexa
@@ -252,8 +254,8 @@ void StandaloneEngine::SaveSettings (juce::ApplicationProperties& properties)
 
 void StandaloneEngine::LoadSettings (juce::PropertySet& settings, bool midiIsAnyDefault)
 {
-    // getIntValue asks the set's fallback set when the key is missing here.
-    midiIsAny = settings.getIntValue (midiIsAnyKey, midiIsAnyDefault ? 1 : 0) != 0;
+    // getValue asks the set's fallback set when the key is missing here.
+    midiIsAny = ReadInt (settings.getValue (midiIsAnyKey, midiIsAnyDefault ? "1" : "0")) != 0;
 
     if (midiIsAny)
     {
@@ -271,7 +273,7 @@ void StandaloneEngine::LoadSettings (juce::PropertySet& settings, bool midiIsAny
         }
     }
 
-    auto channel = settings.getIntValue (midiChannelKey, 0);
+    auto channel = ReadInt (settings.getValue (midiChannelKey, "0"));
 
     if (channel < 0 || channel > 16)
     {

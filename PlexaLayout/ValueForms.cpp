@@ -1,6 +1,7 @@
 #include "ValueForms.h"
 
 #include "Interface/CustomFactory.h"
+#include "WholeNumbers.h"
 
 #include <cmath>
 #include <limits>
@@ -10,29 +11,7 @@ namespace Corvane::PlexaLayout::ValueForms
 
 int ToInt (const juce::var& value)
 {
-    // The framework casts a double straight to int, which is undefined outside int's range.
-    if (value.isDouble())
-    {
-        const auto number = static_cast<double> (value);
-
-        if (std::isnan (number))
-            return 0;
-
-        return static_cast<int> (juce::jlimit (static_cast<double> (std::numeric_limits<int>::min()),
-                                               static_cast<double> (std::numeric_limits<int>::max()), number));
-    }
-
-    if (value.isInt64())
-        return static_cast<int> (juce::jlimit (static_cast<juce::int64> (std::numeric_limits<int>::min()),
-                                               static_cast<juce::int64> (std::numeric_limits<int>::max()),
-                                               static_cast<juce::int64> (value)));
-
-    // JUCE 7.0.5 reads a text with atoi, which also takes a plus sign and whose overflow is
-    // undefined; the framework's own digit reader gives the documented form.
-    if (value.isString())
-        return juce::CharacterFunctions::getIntValue<int> (value.toString().getCharPointer());
-
-    return static_cast<int> (value);
+    return Plexa::ReadInt (value);
 }
 
 bool ToBool (const juce::var& value)

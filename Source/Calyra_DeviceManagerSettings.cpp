@@ -4,6 +4,8 @@
 
 #include "Calyra_DeviceManager.h"
 
+#include <WholeNumbers.h>
+
 #include <array>
 #include <cstdio>
 
@@ -179,7 +181,7 @@ public:
         const juce::Identifier id (key);
 
         if (reading)
-            value = (std::uint8_t) ((int) tree.getProperty (id, (int) value) & 0xFF);
+            value = (std::uint8_t) (Plexa::ReadInt (tree.getProperty (id, (int) value)) & 0xFF);
         else
             tree.setProperty (id, (int) value, nullptr);
     }

@@ -1,5 +1,7 @@
 #include "Modifiers/FrameNames.h"
 
+#include "WholeNumbers.h"
+
 namespace Corvane::PlexaLayout::Modifiers
 {
 
@@ -40,7 +42,7 @@ juce::Array<int> ParseFrameIndexes (const juce::String& text)
     juce::Array<int> numbers;
 
     for (const auto& token : tokens)
-        numbers.add (token.getIntValue());
+        numbers.add (Plexa::ReadInt (token));
 
     return numbers;
 }

@@ -104,7 +104,7 @@ int run_get_command (int device, const std::string& serialNumber, const std::str
             return RESULTLIST_ERROR_MALLOC;
         }
 
-        auto serializer = buffer.serializer();
+        auto& serializer = buffer.writer();
         write_request_values (serializer, device, command, count, parameters);
 
         static constexpr std::uint8_t noValue = 0;
@@ -253,7 +253,7 @@ int run_set_command (int device, const std::string& serialNumber, const std::str
                 return RESULTLIST_ERROR_MALLOC;
             }
 
-            auto serializer = buffer.serializer();
+            auto& serializer = buffer.writer();
 
             if (const auto* payload = find_set_payload (device, command))
             {

@@ -299,7 +299,7 @@ void insert_notification (lib_notification notification)
     static constexpr const char* function = "insert_notification";
 
     payload_buffer buffer;
-    auto serializer = buffer.serializer();
+    auto& serializer = buffer.writer();
 
     if (buffer.data() == nullptr)
         MW_INSERT_CALLBACK (commonSourceFile, function, "malloc error", 0);

@@ -3,23 +3,59 @@
 #include "common.h"
 #include "DeviceMessages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 using corvane::shared::connected_device_list;
 using corvane::shared::Serializer;
 
-payload_buffer::payload_buffer()
-    : bytes (static_cast<std::uint8_t*> (::operator new (size, std::align_val_t (32), std::nothrow)))
+namespace
 {
-    if (bytes != nullptr)
-        std::memset (bytes, 0, size);
+/** A thread's spare block, zero-filled; freed with the thread. */
+struct spare_payload_block
+{
+    std::uint8_t* bytes = nullptr;
+
+    ~spare_payload_block()
+    {
+        if (bytes != nullptr)
+            ::operator delete (bytes, std::align_val_t (32));
+    }
+};
+
+thread_local spare_payload_block spareBlock;
+} // namespace
+
+payload_buffer::payload_buffer()
+{
+    // A buffer made while another lives on this thread gets a block of its own.
+    bytes = std::exchange (spareBlock.bytes, nullptr);
+
+    if (bytes == nullptr)
+    {
+        bytes = static_cast<std::uint8_t*> (::operator new (size, std::align_val_t (32), std::nothrow));
+
+        if (bytes != nullptr)
+            std::memset (bytes, 0, size);
+    }
+
+    serializer = { bytes, bytes != nullptr ? size : 0, 0 };
 }
 
 payload_buffer::~payload_buffer()
 {
-    if (bytes != nullptr)
+    if (bytes == nullptr)
+        return;
+
+    // The writer fills from the start without gaps: zeroing what it wrote restores the block.
+    std::memset (bytes, 0, std::min (serializer.index, size));
+
+    if (spareBlock.bytes == nullptr)
+        spareBlock.bytes = bytes;
+    else
         ::operator delete (bytes, std::align_val_t (32));
 }
 

@@ -12,7 +12,12 @@
 #include <cstdint>
 #include <string>
 
-/** The zero-filled, 32-byte aligned 0x40000-byte buffer of one encoding; empty when memory is short. */
+/** The zero-filled, 32-byte aligned 0x40000-byte buffer of one encoding; empty when memory is short.
+
+    Each thread keeps one block for its next buffer: a notification or a command encodes a few
+    bytes, and a fresh 256 KB block for each one (mapped, faulted in and zeroed page by page) costs
+    far more than the encoding. What a buffer's writer filled is zeroed again when it ends, so the
+    next one starts zero-filled as well. Write only through writer(). */
 class payload_buffer
 {
 public:
@@ -25,10 +30,13 @@ public:
     payload_buffer& operator= (const payload_buffer&) = delete;
 
     std::uint8_t* data() const { return bytes; }
-    corvane::shared::Serializer serializer() const { return { bytes, bytes != nullptr ? size : 0, 0 }; }
+
+    /** The one writer of this buffer (capacity 0 when memory was short). */
+    corvane::shared::Serializer& writer() { return serializer; }
 
 private:
     std::uint8_t* bytes = nullptr;
+    corvane::shared::Serializer serializer;
 };
 
 /** How one structure travels: its writer over the caller's pointer, and its size in memory. */

@@ -3,6 +3,8 @@
 #include <Calyra_MainControllerPopups.h>
 #include <Calyra_PopupMenuRecord.h>
 
+#include <memory>
+
 using namespace Corvane::Products::Calyra;
 
 namespace
@@ -108,9 +110,15 @@ TEST (PopupMenuRecord, ADismissedMenuGivesZero)
     PopupMenuRecord root;
     root.AddChild ({ "One", 1 });
 
-    juce::Timer::callAfterDelay (200, [] { juce::PopupMenu::dismissAllActiveMenus(); });
+    // The delayed call owns its timer until it runs: wait for it, or the timer outlives the test.
+    auto dismissed = std::make_shared<bool> (false);
+    juce::Timer::callAfterDelay (200, [dismissed] {
+        *dismissed = true;
+        juce::PopupMenu::dismissAllActiveMenus();
+    });
 
     std::vector<int> results;
     Controllers::ShowMenuTree (&target, root, [&] (int chosen) { results.push_back (chosen); });
     EXPECT_EQ (results, std::vector<int> { 0 });
+    EXPECT_TRUE (calyra::testing::PumpMessagesUntil ([&] { return *dismissed; }));
 }

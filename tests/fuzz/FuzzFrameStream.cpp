@@ -38,6 +38,9 @@ bool start_once()
         if (init_mw (nullptr, nullptr, codes) != RESULTLIST_OK)
             return false;
 
+        // Every row an input adds is deleted after it: no statement here needs its undo journal.
+        sqlite3_exec (get_database(), "PRAGMA journal_mode=OFF;", nullptr, nullptr, nullptr);
+
         for (const int code : deviceCodes)
         {
             const std::string sql = "INSERT INTO devices (device,serial_number,path,checked) VALUES (" + std::to_string (code) + ",'FUZZ"
@@ -85,6 +88,14 @@ void clear_rows (int changesBefore)
     }
 }
 } // namespace
+
+// Each input prepares a few SQLite statements, whose parser blocks are large: with the default
+// 256 MB quarantine every one lands on fresh pages, and faulting them in took two thirds of the
+// time. The last 16 MB of freed blocks still catch a use after free within an input.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

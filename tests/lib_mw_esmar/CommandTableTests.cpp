@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -487,4 +488,38 @@ TEST (ReplyCopyLists, EveryModelsListAndNothingElse)
             EXPECT_FALSE (reply_is_copied (device, "SET_LED")) << device;
         }
     }
+}
+
+// A thread reuses its payload block: whatever one encoding wrote, the next buffer starts zero-filled,
+// and a buffer made while another lives gets a block of its own.
+TEST (PayloadBuffer, EveryBufferStartsZeroFilledAndAlignedEvenWhenItsBlockIsReused)
+{
+    const auto allZero = [] (const payload_buffer& buffer) {
+        return std::all_of (buffer.data(), buffer.data() + payload_buffer::size, [] (std::uint8_t b) { return b == 0; });
+    };
+
+    const std::uint8_t* writtenBlock = nullptr;
+
+    {
+        payload_buffer first;
+        ASSERT_NE (first.data(), nullptr);
+        EXPECT_EQ (reinterpret_cast<std::uintptr_t> (first.data()) % 32, 0u);
+        EXPECT_EQ (first.writer().capacity, payload_buffer::size);
+        EXPECT_TRUE (allZero (first));
+
+        const std::vector<std::uint8_t> bytes (5000, 0xA5);
+        first.writer().PutBytes (bytes.data(), bytes.size());
+        writtenBlock = first.data();
+    }
+
+    payload_buffer again;
+    ASSERT_EQ (again.data(), writtenBlock);
+    EXPECT_EQ (again.writer().index, 0u);
+    EXPECT_TRUE (allZero (again));
+    again.writer().PutByte (0x5A);
+
+    payload_buffer nested;
+    ASSERT_NE (nested.data(), nullptr);
+    EXPECT_NE (nested.data(), again.data());
+    EXPECT_TRUE (allZero (nested));
 }

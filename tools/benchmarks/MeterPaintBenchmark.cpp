@@ -18,6 +18,7 @@
 #include "SlicerSlider.h"
 #include "TunerDisplays.h"
 #include "WaveDisplayer.h"
+#include "WholeNumbers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,7 +46,8 @@ juce::Rectangle<int> BoundsOf (const juce::XmlElement& panel, const juce::String
 {
     for (auto* node : panel.getChildIterator())
         if (node->getStringAttribute ("Id") == id)
-            return { node->getIntAttribute ("X"), node->getIntAttribute ("Y"), node->getIntAttribute ("Width"), node->getIntAttribute ("Height") };
+            return { ReadInt (node->getStringAttribute ("X")), ReadInt (node->getStringAttribute ("Y")),
+                     ReadInt (node->getStringAttribute ("Width")), ReadInt (node->getStringAttribute ("Height")) };
 
     return { 0, 0, 100, 100 };
 }
@@ -65,7 +67,7 @@ class MeterPanel : public juce::Component
 public:
     MeterPanel (const juce::XmlElement& document, ImageCache& cache)
     {
-        setSize (document.getIntAttribute ("Width"), document.getIntAttribute ("Height"));
+        setSize (ReadInt (document.getStringAttribute ("Width")), ReadInt (document.getStringAttribute ("Height")));
         const auto place = [&] (juce::Component& c, const char* id) { c.setBounds (BoundsOf (document, id)); addAndMakeVisible (c); };
 
         NonlinearRange unit (0.0, 1.0);
@@ -317,7 +319,7 @@ int main (int argc, char** argv)
         const juce::String arg (argv[i]);
 
         if (arg == "--frames" && i + 1 < argc)
-            frames = std::max (1, juce::String (argv[++i]).getIntValue());
+            frames = std::max (1, ReadInt (juce::String (argv[++i])));
         else if (arg == "--seconds" && i + 1 < argc)
             seconds = std::max (0.1, juce::String (argv[++i]).getDoubleValue());
         else if (arg == "--no-window")

@@ -729,6 +729,11 @@ void SpeakerSim::enterBootMode()
 
     device = std::make_shared<BootModeDevice> (*tree, code, eepromSerial);
 
+    {
+        std::lock_guard<std::mutex> lock (stateLock);
+        device->setFaults (bootFaults);
+    }
+
     // The speaker was running, so its flash holds a boot header and a tag.
     device->setFlash (0x60000000, Bytes (4096, 0x5A));
     device->setFlash (BootModeDevice::tagAddress (code), Bytes (64, 0x5A));
@@ -769,6 +774,20 @@ void SpeakerSim::enterBootLoader()
 void SpeakerSim::replug()
 {
     runOnThread ([this] { plugIn(); });
+}
+
+void SpeakerSim::setBootFaults (const BootModeFaults& faults)
+{
+    std::shared_ptr<BootModeDevice> device;
+
+    {
+        std::lock_guard<std::mutex> lock (stateLock);
+        bootFaults = faults;
+        device = boot;
+    }
+
+    if (device != nullptr)
+        device->setFaults (faults);
 }
 
 std::shared_ptr<BootModeDevice> SpeakerSim::bootDevice() const

@@ -213,6 +213,9 @@ public:
     /** The serial number in the board's EEPROM identity record (default 1234567). */
     void setEepromSerial (std::uint64_t serialNumber);
 
+    /** The faults of the board in boot mode, now and whenever the speaker restarts into it. */
+    void setBootFaults (const BootModeFaults& faults);
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -285,6 +288,7 @@ private:
     int identifies = 0;
     int restarts = 0;
     std::shared_ptr<BootModeDevice> boot;
+    BootModeFaults bootFaults;
     std::optional<corvane::shared::msg::BoardVersion> versionAfterUpdate;
     std::uint64_t eepromSerial = 1234567;
 

@@ -5,6 +5,7 @@
 //               [--device 137 --serial SN-R] [--root DIR]
 //   speaker-sim --dfu rt1060|rt1010 --eeprom CODE:SERIAL [--root DIR]
 //   speaker-sim ... --calibration procedure [--pause MS] [--fail-point K]
+//   boot-mode faults: [--boot-fault COMMAND:KIND[:TIMES[:AFTER]]] [--unplug-after N] [--appear-delay MS]
 //
 // With --calibration procedure the speakers run a room calibration as the real ones do: BEGIN,
 // then one MEASURE per microphone point (READY, MEASURE, COMPUTE, STEADY), SUCCESS after the
@@ -25,7 +26,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -51,7 +54,62 @@ void printUsage()
                  "  --boot starts the speaker in its boot loader (as after a restart into it).\n"
                  "  --root DIR adds the speakers to an existing tree instead of a new temporary one.\n"
                  "  --calibration procedure|scripted: how calibration commands are answered (scripted by default);\n"
-                 "  --pause MS the time between two procedure states (1000); --fail-point K fails point K once.\n";
+                 "  --pause MS the time between two procedure states (1000); --fail-point K fails point K once.\n"
+                 "  Boot-mode faults, for every board (a speaker's once it restarts into boot mode):\n"
+                 "  --boot-fault COMMAND:KIND[:TIMES[:AFTER]]   spoils TIMES replies (default all) after AFTER good ones\n"
+                 "      COMMAND error-status, write-file, jump-address, get-property, fill-memory, configure-memory,\n"
+                 "              flash-erase-region, read-memory, write-memory, reset\n"
+                 "      KIND    status, id, tag, short, silent (a corrupt image: write-file:status, write-memory:status:1:1)\n"
+                 "  --unplug-after N   the board vanishes after N data reports of a write\n"
+                 "  --appear-delay MS  each boot-mode entry shows up MS late (a bare board's from its second on)\n";
+}
+
+/** COMMAND:KIND[:TIMES[:AFTER]] into the faults; false when a part is unknown. */
+bool parseBootFault (const std::string& text, calyra::sim::BootModeFaults& faults)
+{
+    using calyra::sim::BootCommand;
+    using calyra::sim::ReplyFault;
+
+    static const std::map<std::string, BootCommand> commands {
+        { "error-status", BootCommand::errorStatus },     { "write-file", BootCommand::writeFile },
+        { "jump-address", BootCommand::jumpAddress },     { "get-property", BootCommand::getProperty },
+        { "fill-memory", BootCommand::fillMemory },       { "configure-memory", BootCommand::configureMemory },
+        { "flash-erase-region", BootCommand::flashEraseRegion }, { "read-memory", BootCommand::readMemory },
+        { "write-memory", BootCommand::writeMemory },     { "reset", BootCommand::reset },
+    };
+    static const std::map<std::string, ReplyFault> kinds {
+        { "status", ReplyFault::wrongStatus }, { "id", ReplyFault::wrongId },       { "tag", ReplyFault::wrongTag },
+        { "short", ReplyFault::shortReport },  { "silent", ReplyFault::silent },
+    };
+
+    std::vector<std::string> parts;
+    std::istringstream fields (text);
+
+    for (std::string part; std::getline (fields, part, ':');)
+        parts.push_back (part);
+
+    if (parts.size() < 2 || parts.size() > 4 || commands.count (parts[0]) == 0 || kinds.count (parts[1]) == 0)
+        return false;
+
+    calyra::sim::BootFault fault;
+    fault.kind = kinds.at (parts[1]);
+
+    const auto number = [] (const std::string& word, int& value) {
+        char* end = nullptr;
+        const long parsed = std::strtol (word.c_str(), &end, 10);
+
+        if (word.empty() || *end != 0 || parsed < -1 || parsed > 1000000)
+            return false;
+
+        value = static_cast<int> (parsed);
+        return true;
+    };
+
+    if ((parts.size() > 2 && ! number (parts[2], fault.times)) || (parts.size() > 3 && ! number (parts[3], fault.after)))
+        return false;
+
+    faults.replies[commands.at (parts[0])] = fault;
+    return true;
 }
 
 void printHelp()
@@ -242,6 +300,7 @@ int main (int argc, char** argv)
     std::string calibrationMode = "scripted";
     int pauseMs = 1000;
     int failPoint = 0;
+    calyra::sim::BootModeFaults bootFaults;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -268,6 +327,12 @@ int main (int argc, char** argv)
             pauseMs = std::atoi (argv[++i]);
         else if (option == "--fail-point" && i + 1 < argc)
             failPoint = std::atoi (argv[++i]);
+        else if (option == "--boot-fault" && i + 1 < argc && parseBootFault (argv[i + 1], bootFaults))
+            ++i;
+        else if ((option == "--unplug-after" || option == "--appear-delay") && i + 1 < argc
+                 && std::strspn (argv[i + 1], "0123456789") == std::strlen (argv[i + 1]) && std::strlen (argv[i + 1]) > 0
+                 && std::strlen (argv[i + 1]) <= 7)
+            (option == "--unplug-after" ? bootFaults.unplugAfterDataReports : bootFaults.appearDelayMs) = std::atoi (argv[++i]);
         else
         {
             printUsage();
@@ -302,6 +367,8 @@ int main (int argc, char** argv)
 
         if (wanted[i].updateVersion.has_value())
             speakers.back()->setVersionAfterUpdate (*wanted[i].updateVersion);
+
+        speakers.back()->setBootFaults (bootFaults);
 
         if (wanted[i].boot)
             speakers.back()->enterBootLoader();
@@ -340,6 +407,7 @@ int main (int argc, char** argv)
         // The board of the processor named; its EEPROM may name any device.
         auto board = std::make_unique<calyra::sim::BootModeDevice> (*tree, processor == "rt1060" ? 137 : 182, serialNumber);
         board->setEeprom (calyra::sim::BootModeDevice::identityRecord (code, serialNumber));
+        board->setFaults (bootFaults);
 
         if (! board->isRunning())
         {
