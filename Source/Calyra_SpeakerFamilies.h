@@ -58,7 +58,10 @@ struct DolvekFamily
     static constexpr bool Owns (std::int32_t deviceCode) noexcept   { return deviceCode == 182; }
 };
 
-//=======================================================================template <typename Function>
+//==============================================================================
+/** Calls f with the family's tag (CadrinFamily, GavetFamily, DolvekFamily) for a device code of a
+    family; false, without a call, for any other code. */
+template <typename Function>
 bool WithFamily (std::int32_t deviceCode, Function&& f)
 {
     if (CadrinFamily::Owns (deviceCode))   { f (CadrinFamily()); return true; }
