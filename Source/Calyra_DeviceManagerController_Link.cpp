@@ -30,15 +30,7 @@ namespace
                && a.remote_voice_button == b.remote_voice_button;
     }
 
-    /** Calls f with the family's tag for a device code of a family; false for any other code. */
-    template <typename Function>
-    bool WithFamily (std::int32_t deviceCode, Function&& f)
-    {
-        if (HW::CadrinFamily::Owns (deviceCode))   { f (HW::CadrinFamily()); return true; }
-        if (HW::GavetFamily::Owns (deviceCode))    { f (HW::GavetFamily()); return true; }
-        if (HW::DolvekFamily::Owns (deviceCode))   { f (HW::DolvekFamily()); return true; }
-        return false;
-    }
+    using HW::WithFamily;
 } // namespace
 
 template <typename Family>

@@ -5,6 +5,7 @@
 
 #include "Calyra_AppState.h"
 #include "Calyra_AppStateIds.h"
+#include "Calyra_CalibrationController.h"
 #include "Calyra_UserSettings.h"
 
 #include <DDBGLogger/DDBGLogger.h>
@@ -132,8 +133,13 @@ void DeviceManager::HandleCalibrationState (const HW::DeviceInfo& device, const 
         if (static_cast<bool> (appModel->GetProperty (AppStateIds::CalibrationViewVisible, false)) || ! device.IsValid())
             return;
 
-        // The wizard's room-analysis step and its measured points come with the wizard itself;
-        // until it exists the view alone is opened.
+        // A speaker already calibrating (the view was closed meanwhile) resumes where it is.
+        if (calibrationController != nullptr)
+        {
+            calibrationController->GoToStep (Calibration::RoomAnalysis);
+            calibrationController->ShowPointsMeasured (state.point);
+        }
+
         appModel->SetProperty (AppStateIds::MiniViewModeEnabled, false);
         appModel->SetProperty (AppStateIds::CalibrationViewVisible, true);
         return;

@@ -92,15 +92,9 @@ void DrawIcon (juce::Graphics& g, const juce::Drawable& drawable, juce::Colour c
     RecolouredCopy (drawable, colour)->drawWithin (g, box, juce::RectanglePlacement::centred, 1.0f);
 }
 
-juce::DrawableComposite* LoadIcon (PlexaLayout::ResourceManager* resourceManager, const juce::String& path,
-                                   Plexa::LambdaButton& button)
+std::unique_ptr<juce::DrawableComposite> LoadSvg (Plexa::Resources::Ptr resources, const juce::String& path)
 {
-    if (path.isEmpty() || resourceManager == nullptr)
-        return nullptr;
-
-    auto resources = resourceManager->GetResources();
-
-    if (resources == nullptr)
+    if (path.isEmpty() || resources == nullptr)
         return nullptr;
 
     auto stream = resources->GetStream (path);
@@ -117,14 +111,26 @@ juce::DrawableComposite* LoadIcon (PlexaLayout::ResourceManager* resourceManager
         return nullptr;
 
     auto drawable = juce::Drawable::createFromImageData (data.getData(), data.getSize());
-    auto* composite = dynamic_cast<juce::DrawableComposite*> (drawable.get());
+
+    if (dynamic_cast<juce::DrawableComposite*> (drawable.get()) == nullptr)
+        return nullptr;
+
+    return std::unique_ptr<juce::DrawableComposite> (static_cast<juce::DrawableComposite*> (drawable.release()));
+}
+
+juce::DrawableComposite* LoadIcon (PlexaLayout::ResourceManager* resourceManager, const juce::String& path,
+                                   Plexa::LambdaButton& button)
+{
+    if (resourceManager == nullptr)
+        return nullptr;
+
+    auto composite = LoadSvg (resourceManager->GetResources(), path);
 
     if (composite == nullptr)
         return nullptr;
 
-    drawable.release();
-    button.AddOwnedObject (composite);
-    return composite;
+    button.AddOwnedObject (composite.get());
+    return composite.release();
 }
 
 juce::Font LoadFont (PlexaLayout::ResourceManager* resourceManager, const juce::String& specification)

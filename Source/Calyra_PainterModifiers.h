@@ -63,6 +63,10 @@ std::unique_ptr<juce::Drawable> RecolouredCopy (const juce::Drawable& drawable, 
 /** Draws that copy fitted and centred into the box at full opacity. */
 void DrawIcon (juce::Graphics& g, const juce::Drawable& drawable, juce::Colour colour, juce::Rectangle<float> box);
 
+/** The SVG document named by the path in the resources; null for an empty path, a missing entry
+    or content that is not an SVG document. */
+std::unique_ptr<juce::DrawableComposite> LoadSvg (Plexa::Resources::Ptr resources, const juce::String& path);
+
 /** The SVG document named by the path, handed to the button (which keeps it until it is deleted);
     null for an empty path, a missing entry or content that is not an SVG document. */
 juce::DrawableComposite* LoadIcon (PlexaLayout::ResourceManager* resourceManager, const juce::String& path,

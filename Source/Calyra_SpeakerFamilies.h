@@ -58,4 +58,27 @@ struct DolvekFamily
     static constexpr bool Owns (std::int32_t deviceCode) noexcept   { return deviceCode == 182; }
 };
 
+/** Calls f with the family's tag for a device code of a family; false for any other code. */
+template <typename Function>
+bool WithFamily (std::int32_t deviceCode, Function&& f)
+{
+    if (CadrinFamily::Owns (deviceCode))   { f (CadrinFamily()); return true; }
+    if (GavetFamily::Owns (deviceCode))    { f (GavetFamily()); return true; }
+    if (DolvekFamily::Owns (deviceCode))   { f (DolvekFamily()); return true; }
+    return false;
+}
+
+/** The family of a pair of speakers: Cadrin when either code is Cadrin's, else Gavet when either
+    is Gavet's, else Dolvek when either is Dolvek's. Calls f with its tag; false when none. */
+template <typename Function>
+bool WithPairFamily (std::int32_t first, std::int32_t second, Function&& f)
+{
+    const auto either = [&] (auto family) { return decltype (family)::Owns (first) || decltype (family)::Owns (second); };
+
+    if (either (CadrinFamily()))   { f (CadrinFamily()); return true; }
+    if (either (GavetFamily()))    { f (GavetFamily()); return true; }
+    if (either (DolvekFamily()))   { f (DolvekFamily()); return true; }
+    return false;
+}
+
 } // namespace Corvane::HW

@@ -2,6 +2,7 @@
 
 #include "DeviceMessages.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace calyra::sim
@@ -172,6 +173,17 @@ struct Family
         return encodeBody (*asset);
     }
 
+    static Bytes dspAssetBodyWith (std::uint8_t index, const std::vector<float>& values)
+    {
+        auto asset = cs::MakeMessage<DspAsset>();
+        asset->asset.index = index;
+
+        const auto count = std::min (values.size(), asset->asset.values.size());
+        asset->asset.value32 = static_cast<std::uint32_t> (count);
+        std::copy_n (values.begin(), count, asset->asset.values.begin());
+        return encodeBody (*asset);
+    }
+
     static bool parseDspAssetRequest (const Bytes& body, std::uint8_t& host, std::uint8_t& index)
     {
         const auto request = decodeBody<DspAssetRequest> (body);
@@ -279,6 +291,7 @@ SpeakerModel makeModel (int deviceCode, const char* name, int productId, std::ui
              F::setRules (setDspAssetsId, identifyId),
              &F::defaultBodies,
              &F::dspAssetBody,
+             &F::dspAssetBodyWith,
              &F::parseDspAssetRequest,
              &F::dspAssetIndex,
              &F::parseCalibrationCommand,

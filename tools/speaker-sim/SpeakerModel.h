@@ -47,6 +47,7 @@ struct SpeakerModel
 
     std::map<std::uint16_t, Bytes> (*defaultBodies)();
     Bytes (*dspAssetBody) (std::uint8_t index);
+    Bytes (*dspAssetBodyWith) (std::uint8_t index, const std::vector<float>& values);  // count = values, at most 8193
     bool (*parseDspAssetRequest) (const Bytes& body, std::uint8_t& host, std::uint8_t& index);
     bool (*dspAssetIndex) (const Bytes& body, std::uint8_t& index);
     bool (*parseCalibrationCommand) (const Bytes& body, std::uint8_t& command, std::uint8_t& second);

@@ -1,5 +1,7 @@
 #include "SpeakerSim.h"
 
+#include "SyntheticRoom.h"
+
 #include "MessageHeader.h"
 
 #include <algorithm>
@@ -279,9 +281,19 @@ void SpeakerSim::handleSet (std::uint16_t messageId, const Bytes& body)
                     dspAssets[index] = body;
                 break;
             case SetEffect::Calibrate:
+            {
                 bodies[rule.stateId] = body;
-                playCalibrationScript();
+                std::uint8_t command = 0, second = 0;
+
+                if (speakerModel->parseCalibrationCommand (body, command, second))
+                    commands.push_back (command);
+
+                if (mode == CalibrationMode::Procedure)
+                    runProcedure (command);
+                else
+                    playCalibrationScript();
                 break;
+            }
             case SetEffect::Identify:
                 ++identifies;
                 break;
@@ -311,9 +323,132 @@ void SpeakerSim::playCalibrationScript()
     }
 }
 
+void SpeakerSim::runProcedure (std::uint8_t command)
+{
+    namespace cal = calibration;
+
+    if (command == cal::end)
+    {
+        // Leaving calibration drops what the speaker had still to say about it.
+        ++procedureRun;
+        calibrating = false;
+        measured = 0;
+        measuringUntil = {};
+        queueProcedureState (0, cal::off, 0);
+        return;
+    }
+
+    if (command == cal::begin)
+    {
+        ++procedureRun;
+        calibrating = true;
+        measured = 0;
+        measuringUntil = {};
+        queueProcedureState (0, cal::steady, 0);
+        return;
+    }
+
+    // A MEASURE outside calibration, or while a point is being measured, is not taken.
+    if (command != cal::measureCommand || ! calibrating || Clock::now() < measuringUntil)
+        return;
+
+    const auto point = static_cast<std::uint8_t> (measured);
+    const int pause = procedurePauseMs;
+    measuringUntil = Clock::now() + std::chrono::milliseconds (4 * pause);
+
+    queueProcedureState (point, cal::ready, pause);
+    queueProcedureState (point, cal::measure, 2 * pause);
+
+    if (failingPoint == measured + 1)
+    {
+        failingPoint = 0;
+        measuringUntil = Clock::now() + std::chrono::milliseconds (3 * pause);
+        queueProcedureState (point, cal::error, 3 * pause);
+        return;
+    }
+
+    queueProcedureState (point, cal::compute, 3 * pause);
+    ++measured;
+
+    if (measured < cal::points)
+    {
+        queueProcedureState (static_cast<std::uint8_t> (measured), cal::steady, 4 * pause);
+        return;
+    }
+
+    calibrating = false;
+    queueProcedureState (static_cast<std::uint8_t> (cal::points), cal::success, 4 * pause, true);
+}
+
+void SpeakerSim::queueProcedureState (std::uint8_t point, std::uint8_t state, int delayMs, bool calibrates)
+{
+    const auto body = speakerModel->calibrationStateBody (point, state);
+    queueMessage (ids::calibrationState, body, false, delayMs, ids::calibrationState, body, procedureRun, calibrates);
+}
+
+void SpeakerSim::storeUncalibratedAssets()
+{
+    using namespace calibration;
+    dspAssets[responseAsset] = speakerModel->dspAssetBodyWith (responseAsset, {});
+    dspAssets[correctionAsset] = speakerModel->dspAssetBodyWith (correctionAsset, {});
+}
+
+void SpeakerSim::setCalibrationMode (CalibrationMode newMode)
+{
+    std::lock_guard<std::mutex> lock (stateLock);
+
+    if (speakerModel == nullptr || newMode == mode)
+        return;
+
+    mode = newMode;
+
+    // A speaker that runs the procedure starts uncalibrated; the scripted speaker keeps the
+    // model's made-up assets the older tests read.
+    if (mode == CalibrationMode::Procedure)
+        storeUncalibratedAssets();
+    else
+        dspAssets.clear();
+}
+
+CalibrationMode SpeakerSim::calibrationMode() const
+{
+    std::lock_guard<std::mutex> lock (stateLock);
+    return mode;
+}
+
+void SpeakerSim::setCalibrationPauseMs (int pauseMs)
+{
+    std::lock_guard<std::mutex> lock (stateLock);
+    procedurePauseMs = std::max (pauseMs, 0);
+}
+
+void SpeakerSim::setFailingPoint (int point)
+{
+    std::lock_guard<std::mutex> lock (stateLock);
+    failingPoint = point >= 1 && point <= calibration::points ? point : 0;
+}
+
+std::vector<std::uint8_t> SpeakerSim::calibrationCommands() const
+{
+    std::lock_guard<std::mutex> lock (stateLock);
+    return commands;
+}
+
+bool SpeakerSim::isCalibrating() const
+{
+    std::lock_guard<std::mutex> lock (stateLock);
+    return calibrating;
+}
+
+int SpeakerSim::pointsMeasured() const
+{
+    std::lock_guard<std::mutex> lock (stateLock);
+    return measured;
+}
+
 //==============================================================================
 void SpeakerSim::queueMessage (std::uint16_t messageId, const Bytes& body, bool answer, int delayMs,
-                               std::uint16_t stateId, Bytes stateBodyWhenSent)
+                               std::uint16_t stateId, Bytes stateBodyWhenSent, std::uint64_t run, bool calibrates)
 {
     const auto& m = *speakerModel;
     const auto& f = currentFaults;
@@ -344,6 +479,8 @@ void SpeakerSim::queueMessage (std::uint16_t messageId, const Bytes& body, bool 
     item.split = f.splitFrames;
     item.stateId = stateId;
     item.stateBody = std::move (stateBodyWhenSent);
+    item.procedureRun = run;
+    item.calibrates = calibrates;
 
     queueWire (std::move (item), delayMs + (answer ? std::max (f.replyDelayMs, 0) : 0));
 }
@@ -369,6 +506,16 @@ void SpeakerSim::writeDue()
 
             item = std::move (outgoing.begin()->second);
             outgoing.erase (outgoing.begin());
+
+            if (item.procedureRun != 0 && item.procedureRun != procedureRun)
+                continue;
+
+            if (item.calibrates)
+            {
+                const auto room = MakeSyntheticRoom();
+                dspAssets[calibration::responseAsset] = speakerModel->dspAssetBodyWith (calibration::responseAsset, room.response);
+                dspAssets[calibration::correctionAsset] = speakerModel->dspAssetBodyWith (calibration::correctionAsset, room.correction);
+            }
 
             // The state changes as the message leaves, so a GET after it sees the new value.
             if (item.stateId != 0)
@@ -682,6 +829,13 @@ void SpeakerSim::unplug()
 
         plugged = false;
         pty->closeMaster();
+
+        // Without power the speaker forgets a calibration in progress.
+        std::lock_guard<std::mutex> lock (stateLock);
+        ++procedureRun;
+        calibrating = false;
+        measured = 0;
+        measuringUntil = {};
     });
 }
 

@@ -64,6 +64,23 @@ struct CalibrationStep
     std::uint8_t state = 0;
 };
 
+/** How the speaker answers calibration commands. Scripted: any command plays the script.
+    Procedure: a room calibration as the speaker runs it, one microphone point per MEASURE. */
+enum class CalibrationMode
+{
+    Scripted,
+    Procedure
+};
+
+/** The calibration states on the wire. */
+namespace calibration
+{
+    inline constexpr std::uint8_t off = 0, steady = 1, ready = 2, measure = 3, compute = 4, error = 5, success = 6;
+    inline constexpr std::uint8_t begin = 0, measureCommand = 1, end = 2;
+    inline constexpr int points = 4;
+    inline constexpr std::uint8_t responseAsset = 1, correctionAsset = 3;
+} // namespace calibration
+
 class SpeakerSim
 {
 public:
@@ -100,6 +117,28 @@ public:
 
     /** The states played after a calibration command, one per step, and the pause between steps. */
     void setCalibrationScript (std::vector<CalibrationStep> steps, int stepMs);
+
+    /** Procedure mode: BEGIN gives STEADY with point 0; END gives OFF (also outside calibration);
+        MEASURE in calibration with n points done gives READY, MEASURE and COMPUTE with point n,
+        then STEADY with n + 1, or after the fourth point SUCCESS with point 4, when the response
+        and correction assets (1 and 3) become the synthetic room's. Until then those assets hold
+        no data. END cancels the states not yet sent. */
+    void setCalibrationMode (CalibrationMode mode);
+    CalibrationMode calibrationMode() const;
+
+    /** The pause between two states of the procedure (default 1000 ms). */
+    void setCalibrationPauseMs (int pauseMs);
+
+    /** The measurement of point k (1 to 4) ends in ERROR with point k - 1, once; the next MEASURE
+        retries. 0 fails none. */
+    void setFailingPoint (int point);
+
+    /** The calibration commands taken, in order (0 BEGIN, 1 MEASURE, 2 END). */
+    std::vector<std::uint8_t> calibrationCommands() const;
+
+    /** Whether the procedure is in calibration mode, and the points it has measured there. */
+    bool isCalibrating() const;
+    int pointsMeasured() const;
 
     //==========================================================================
     /** The encoded body a GET of this message id is answered with (empty when none). */
@@ -182,6 +221,8 @@ private:
         bool split = false;
         std::uint16_t stateId = 0;  // a state this message makes current when it leaves
         Bytes stateBody;
+        std::uint64_t procedureRun = 0;  // a state of this procedure run (0: none); dropped once the run ends
+        bool calibrates = false;         // leaving, it stores the synthetic room as the assets
     };
 
     void start();
@@ -189,10 +230,13 @@ private:
     void handleFrame (ReceivedFrame frame);
     void handleSet (std::uint16_t messageId, const Bytes& body);
     void playCalibrationScript();
+    void runProcedure (std::uint8_t command);
+    void queueProcedureState (std::uint8_t point, std::uint8_t state, int delayMs, bool calibrates = false);
+    void storeUncalibratedAssets();
 
     /** Frames a message with the faults of the moment and queues it. Callers hold stateLock. */
     void queueMessage (std::uint16_t messageId, const Bytes& body, bool answer, int delayMs,
-                       std::uint16_t stateId = 0, Bytes stateBody = {});
+                       std::uint16_t stateId = 0, Bytes stateBody = {}, std::uint64_t run = 0, bool calibrates = false);
     void queueWire (Outgoing outgoing, int delayMs);
     void writeDue();
     void wake();
@@ -225,6 +269,14 @@ private:
     std::map<std::uint8_t, Bytes> dspAssets;
     std::vector<CalibrationStep> calibrationScript { { 0, 1 }, { 0, 2 }, { 0, 3 }, { 0, 4 }, { 0, 6 } };
     int calibrationStepMs = 100;
+    CalibrationMode mode = CalibrationMode::Scripted;
+    int procedurePauseMs = 1000;
+    int failingPoint = 0;
+    bool calibrating = false;
+    int measured = 0;
+    Clock::time_point measuringUntil {};
+    std::uint64_t procedureRun = 1;
+    std::vector<std::uint8_t> commands;
     std::vector<ReceivedMessage> receivedMessages;
     std::vector<Bytes> sent;
     std::multimap<Clock::time_point, Outgoing> outgoing;

@@ -4,6 +4,12 @@
 //   speaker-sim --device 137 --serial SN-L [--firmware 1.4.2] [--update-version 1.5.0] [--boot]
 //               [--device 137 --serial SN-R] [--root DIR]
 //   speaker-sim --dfu rt1060|rt1010 --eeprom CODE:SERIAL [--root DIR]
+//   speaker-sim ... --calibration procedure [--pause MS] [--fail-point K]
+//
+// With --calibration procedure the speakers run a room calibration as the real ones do: BEGIN,
+// then one MEASURE per microphone point (READY, MEASURE, COMPUTE, STEADY), SUCCESS after the
+// fourth, END to leave; --pause sets the time between two states (1000 ms), --fail-point makes
+// the measurement of point K fail once. Without it any calibration command plays a fixed script.
 //
 // A speaker asked to restart into its boot loader (or started with --boot) leaves its serial port
 // and shows up as its processor's ROM boot device (a hidraw node); once updated and reset it comes
@@ -43,7 +49,9 @@ void printUsage()
                  "  CODE is 137, 138, 139 (Cadrin), 182 (Dolvek) or 191 (Gavet); a --dfu board also 129, 183, 187, 199.\n"
                  "  --firmware sets the version the speaker reports, --update-version the one after a firmware update.\n"
                  "  --boot starts the speaker in its boot loader (as after a restart into it).\n"
-                 "  --root DIR adds the speakers to an existing tree instead of a new temporary one.\n";
+                 "  --root DIR adds the speakers to an existing tree instead of a new temporary one.\n"
+                 "  --calibration procedure|scripted: how calibration commands are answered (scripted by default);\n"
+                 "  --pause MS the time between two procedure states (1000); --fail-point K fails point K once.\n";
 }
 
 void printHelp()
@@ -60,6 +68,10 @@ void printHelp()
                  "  replug            plug the speaker in again\n"
                  "  boot              restart into the boot loader\n"
                  "  board             the boot-mode board: mode, resets, rule breaches\n"
+                 "  calibration MODE  procedure or scripted\n"
+                 "  pause MS          time between two calibration procedure states\n"
+                 "  failpoint K       the measurement of point K (1-4) fails once; 0 none\n"
+                 "  progress          calibration mode, points measured, commands taken\n"
                  "  quit\n";
 }
 
@@ -94,6 +106,15 @@ bool applyFault (calyra::sim::SpeakerSim& speaker, const std::string& name, std:
     else                          return false;
 
     speaker.setFaults (faults);
+    return true;
+}
+
+bool applyCalibrationMode (calyra::sim::SpeakerSim& speaker, const std::string& mode)
+{
+    if (mode != "procedure" && mode != "scripted")
+        return false;
+
+    speaker.setCalibrationMode (mode == "procedure" ? calyra::sim::CalibrationMode::Procedure : calyra::sim::CalibrationMode::Scripted);
     return true;
 }
 
@@ -156,6 +177,36 @@ bool runCommand (std::vector<std::unique_ptr<calyra::sim::SpeakerSim>>& speakers
             for (const auto& breach : board->violations())
                 std::cout << "  " << breach << "\n";
     }
+    else if (word == "calibration")
+    {
+        std::string mode;
+        args >> mode;
+
+        if (! applyCalibrationMode (speaker, mode))
+            std::cout << "unknown calibration mode '" << mode << "'\n";
+    }
+    else if (word == "pause")
+    {
+        int pauseMs = 1000;
+        args >> pauseMs;
+        speaker.setCalibrationPauseMs (pauseMs);
+    }
+    else if (word == "failpoint")
+    {
+        int point = 0;
+        args >> point;
+        speaker.setFailingPoint (point);
+    }
+    else if (word == "progress")
+    {
+        std::cout << (speaker.isCalibrating() ? "calibrating" : "not calibrating") << ", " << speaker.pointsMeasured()
+                  << " points measured, commands:";
+
+        for (const auto command : speaker.calibrationCommands())
+            std::cout << " " << (command == 0 ? "BEGIN" : command == 1 ? "MEASURE" : command == 2 ? "END" : "?");
+
+        std::cout << "\n";
+    }
     else if (word == "fault")
     {
         std::string name;
@@ -186,6 +237,9 @@ int main (int argc, char** argv)
     std::vector<Wanted> wanted;
     std::vector<std::pair<std::string, std::string>> boards;   // processor, CODE:SERIAL
     std::string root;
+    std::string calibrationMode = "scripted";
+    int pauseMs = 1000;
+    int failPoint = 0;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -206,6 +260,12 @@ int main (int argc, char** argv)
             boards.back().second = argv[++i];
         else if (option == "--root" && i + 1 < argc)
             root = argv[++i];
+        else if (option == "--calibration" && i + 1 < argc && (std::string (argv[i + 1]) == "procedure" || std::string (argv[i + 1]) == "scripted"))
+            calibrationMode = argv[++i];
+        else if (option == "--pause" && i + 1 < argc)
+            pauseMs = std::atoi (argv[++i]);
+        else if (option == "--fail-point" && i + 1 < argc)
+            failPoint = std::atoi (argv[++i]);
         else
         {
             printUsage();
@@ -243,6 +303,10 @@ int main (int argc, char** argv)
 
         if (wanted[i].boot)
             speakers.back()->enterBootLoader();
+
+        applyCalibrationMode (*speakers.back(), calibrationMode);
+        speakers.back()->setCalibrationPauseMs (pauseMs);
+        speakers.back()->setFailingPoint (failPoint);
 
         const auto& speaker = *speakers.back();
 

@@ -1,5 +1,6 @@
 #include "PlatformTestSupport.h"
 #include "SpeakerSim.h"
+#include "SyntheticRoom.h"
 #include "platform/SerialPort.h"
 #include "platform/usb_discovery.h"
 
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <vector>
 
 using calyra::sim::Bytes;
 using calyra::sim::FrameSplitter;
@@ -444,4 +447,159 @@ TEST (SpeakerModels, SpeakersShareOneTreeAndUnknownCodesAreRefused)
     SpeakerSim unknown (183, "E", tree);
     EXPECT_FALSE (unknown.isRunning());
     EXPECT_NE (unknown.error().find ("183"), std::string::npos);
+}
+
+//==============================================================================
+// The calibration procedure: what a speaker says while it measures a room.
+
+namespace
+{
+using calyra::sim::CalibrationMode;
+
+struct StateOnWire
+{
+    int point = -1;
+    int state = -1;
+
+    bool operator== (const StateOnWire& other) const   { return point == other.point && state == other.state; }
+};
+
+std::ostream& operator<< (std::ostream& out, const StateOnWire& s)
+{
+    return out << "(point " << s.point << ", state " << s.state << ")";
+}
+
+class Procedure : public Cadrin
+{
+protected:
+    void SetUp() override
+    {
+        Cadrin::SetUp();
+        speaker.setCalibrationMode (CalibrationMode::Procedure);
+        speaker.setCalibrationPauseMs (20);
+    }
+
+    void Command (std::uint8_t command)
+    {
+        host.Send (Message (0x0105, 3, 0x0B, Bytes { 0xB9, 0x02, command, 0x00 }));
+    }
+
+    /** The next calibration state the speaker sends by itself. */
+    StateOnWire NextState()
+    {
+        const auto message = host.Next();
+
+        if (message == nullptr || message->header.GetMessageId() != 0x0106 || message->body.size() != 4)
+            return {};
+
+        return { message->body[2], message->body[3] };
+    }
+
+    /** The asset's count and values as the speaker would answer a read of it. */
+    std::unique_ptr<cs::Cadrin::msg::audio::DspAsset> Asset (std::uint8_t index)
+    {
+        return Decode<cs::Cadrin::msg::audio::DspAsset> (speaker.dspAssetBody (index));
+    }
+
+    static constexpr std::uint8_t begin = 0, measure = 1, end = 2;
+};
+
+void ExpectSameValues (const cs::Cadrin::msg::audio::DspAsset& asset, const std::vector<float>& values)
+{
+    ASSERT_EQ (asset.asset.value32, 8193u);
+    ASSERT_EQ (values.size(), 8193u);
+
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ (asset.asset.values[i], values[i]) << "bin " << i;
+}
+} // namespace
+
+TEST_F (Procedure, FourPointsFromBeginToSuccessThenTheRoomIsInTheAssets)
+{
+    for (const std::uint8_t index : { 1, 3 })
+    {
+        const auto asset = Asset (index);
+        ASSERT_NE (asset, nullptr);
+        EXPECT_EQ (asset->asset.value32, 0u) << "uncalibrated: no data in asset " << int (index);
+    }
+
+    Command (begin);
+    EXPECT_EQ (NextState(), (StateOnWire { 0, 1 }));
+
+    for (int n = 0; n < 4; ++n)
+    {
+        Command (measure);
+
+        for (const int state : { 2, 3, 4 })
+            EXPECT_EQ (NextState(), (StateOnWire { n, state })) << "point " << n + 1;
+
+        EXPECT_EQ (NextState(), (n < 3 ? StateOnWire { n + 1, 1 } : StateOnWire { 4, 6 }));
+    }
+
+    EXPECT_FALSE (speaker.isCalibrating());
+    EXPECT_EQ (speaker.pointsMeasured(), 4);
+    EXPECT_EQ (speaker.calibrationCommands(), (std::vector<std::uint8_t> { 0, 1, 1, 1, 1 }));
+
+    const auto room = calyra::sim::MakeSyntheticRoom();
+    const auto response = Asset (1);
+    const auto correction = Asset (3);
+    ASSERT_NE (response, nullptr);
+    ASSERT_NE (correction, nullptr);
+    ExpectSameValues (*response, room.response);
+    ExpectSameValues (*correction, room.correction);
+    EXPECT_EQ (response->asset.index, 1);
+    EXPECT_EQ (correction->asset.index, 3);
+}
+
+TEST_F (Procedure, EndAnswersOffAlsoOutsideCalibrationAndAMeasureThereIsNotTaken)
+{
+    // The OFF is the first thing said: the MEASURE before it produced nothing.
+    Command (measure);
+    Command (end);
+    EXPECT_EQ (NextState(), (StateOnWire { 0, 0 }));
+    EXPECT_EQ (speaker.calibrationCommands(), (std::vector<std::uint8_t> { 1, 2 }));
+}
+
+TEST_F (Procedure, AFailingPointEndsInErrorOnceAndTheNextMeasureRetriesIt)
+{
+    speaker.setFailingPoint (2);
+    Command (begin);
+    EXPECT_EQ (NextState(), (StateOnWire { 0, 1 }));
+
+    Command (measure);
+    for (const StateOnWire expected : { StateOnWire { 0, 2 }, { 0, 3 }, { 0, 4 }, { 1, 1 } })
+        EXPECT_EQ (NextState(), expected);
+
+    Command (measure);
+    for (const StateOnWire expected : { StateOnWire { 1, 2 }, { 1, 3 }, { 1, 5 } })
+        EXPECT_EQ (NextState(), expected) << "point 2 fails: ERROR with point 1";
+
+    Command (measure);
+    for (const StateOnWire expected : { StateOnWire { 1, 2 }, { 1, 3 }, { 1, 4 }, { 2, 1 } })
+        EXPECT_EQ (NextState(), expected) << "the retry succeeds";
+
+    EXPECT_TRUE (speaker.isCalibrating());
+    EXPECT_EQ (speaker.pointsMeasured(), 2);
+}
+
+TEST_F (Procedure, EndDropsTheStatesNotYetSentAndAnUnplugForgetsTheRun)
+{
+    speaker.setCalibrationPauseMs (200);
+    Command (begin);
+    EXPECT_EQ (NextState(), (StateOnWire { 0, 1 }));
+
+    Command (measure);
+    Command (end);
+    EXPECT_EQ (NextState(), (StateOnWire { 0, 0 })) << "END overtakes the measurement";
+
+    // Nothing of the dropped run follows: the next state is the answer to the next END.
+    Command (end);
+    EXPECT_EQ (NextState(), (StateOnWire { 0, 0 }));
+
+    Command (begin);
+    EXPECT_EQ (NextState(), (StateOnWire { 0, 1 }));
+    EXPECT_TRUE (speaker.isCalibrating());
+    speaker.unplug();
+    EXPECT_FALSE (speaker.isCalibrating());
+    EXPECT_EQ (speaker.pointsMeasured(), 0);
 }
