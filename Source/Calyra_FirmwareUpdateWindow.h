@@ -2,13 +2,13 @@
 
 #include "Calyra_BackgroundJob.h"
 #include "Calyra_DeviceManagerBase.h"
+#include "Calyra_FirmwarePageComponent.h"
+#include "Calyra_FirmwarePages.h"
 
-#include <DimmedWindow.h>
 #include <Interface/Builder.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,13 +21,10 @@ namespace Corvane::Products::Calyra::Windows
     window's list, the START button, the progress bar and the result page.
 
     START runs the upgrade as a background job held by the opener's job holder; the hub reports
-    progress on the middleware's thread (only stored here, drawn by a 40 ms timer) and the job's
-    end reaches the result callback on the message thread. The opener sets the result page (state
-    2 or 3) and calls RefreshWindow. Message thread, except FirmwareProgressChanged.
+    progress on the middleware's thread and the job's end reaches the result callback on the
+    message thread. The opener sets the result page (state 2 or 3) and calls RefreshWindow.
 */
-class FirmwareUpdateComponent : public juce::Component,
-                                private juce::Timer,
-                                public DeviceManagerBase::DeviceManagerBaseListener
+class FirmwareUpdateComponent : public FirmwarePages::PageComponent
 {
 public:
     enum State : int
@@ -38,26 +35,12 @@ public:
         Failure = 3
     };
 
-    using ResultCallback = std::function<void (bool success, juce::String text)>;
-
     /** Built by the window only; `devices` is the window's own list, of which the first speaker
         is the one updated. The holder and the hub may be null (START then does nothing). */
     FirmwareUpdateComponent (BackgroundJobHolder* holder, DeviceManagerBase* hub, std::vector<HW::DeviceInfo>& devices);
-    ~FirmwareUpdateComponent() override;
 
     /** Re-reads the first speaker from the hub's connected speakers and shows the state's page. */
-    void RefreshWindow();
-
-    void SetResultCallback (ResultCallback callback)   { onFinished = std::move (callback); }
-
-    /** The page shown; the opener sets Success or Failure once the job has reported. */
-    void SetState (int newState) noexcept   { state = newState; }
-    int GetState() const noexcept           { return state; }
-
-    float GetProgress() const noexcept      { return progress.load(); }
-
-    /** Stores the progress (0 to 1); any thread. */
-    void FirmwareProgressChanged (float newProgress) override;
+    void RefreshWindow() override;
 
     /** Empty when the product name already carries the family word, else "Brisa ". */
     static juce::String GetFamilyPrefix (const HW::DeviceInfo& device);
@@ -65,36 +48,17 @@ public:
     /** The firmware version this application carries for the device code, or empty. */
     static juce::String GetLatestVersion (int deviceCode);
 
-    /** Called with the job's outcome and "Firmware Upgrade Success." or "Firmware Upgrade Failure.". */
-    ResultCallback onFinished;
-
     /** The name of the job START creates: "Firmware Upgrade" and the serial number. */
     static juce::String JobName (const HW::DeviceInfo& device);
 
-    /** The pause after the request before the job reports back; tests shorten it. */
-    void SetFinishPauseMs (int milliseconds) noexcept   { finishPauseMs = milliseconds; }
-
-    PlexaLayout::Interface::Builder* GetBuilder() const noexcept   { return builder.get(); }
-
 private:
-    void timerCallback() override;
     void StartUpdate();
     int RunUpdateJob (HW::DeviceInfo device);
-    void UpdateFinished (int ok);
     void UpdateFirstDeviceFromHub();
     void PaintInstructions (juce::Graphics& g, juce::Rectangle<int> area, int pageState);
 
-    std::unique_ptr<PlexaLayout::Interface::Builder> builder;
-    BackgroundJobHolder* jobHolder = nullptr;
-    DeviceManagerBase* hub = nullptr;
-    std::vector<HW::DeviceInfo>* devices = nullptr;
-    std::atomic<float> progress { 0.0f };
-    int state = Ready;
-    juce::Font regularFont, boldFont;
-
     // Texts taken by the last refresh.
     juce::String productName, serialText, currentVersion, latestVersion;
-    int finishPauseMs = 1500;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpdateComponent)
 };
@@ -104,33 +68,13 @@ private:
     it to the main view's modal-window collector, which owns it; while the update runs it cannot
     be closed.
 */
-class FirmwareUpdateWindow : public Plexa::DimmedWindow
+class FirmwareUpdateWindow : public FirmwarePages::Window<FirmwareUpdateComponent>
 {
 public:
     /** Does not show itself. The list is copied; its first speaker is the one updated. */
     FirmwareUpdateWindow (BackgroundJobHolder* holder, DeviceManagerBase* hub, std::vector<HW::DeviceInfo> devices);
-    ~FirmwareUpdateWindow() override;
-
-    void SetCloseCallback (std::function<void()> callback)   { onClose = std::move (callback); }
-    void SetResultCallback (FirmwareUpdateComponent::ResultCallback callback);
-
-    /** Runs the close callback, then leaves the collector, which deletes this window. */
-    void closeButtonPressed() override;
-
-    FirmwareUpdateComponent& GetComponent() noexcept                    { return *component; }
-    const std::vector<HW::DeviceInfo>& GetDevices() const noexcept      { return devices; }
-
-    /** Run when the user closes the window, before it goes. */
-    std::function<void()> onClose;
-
-    static constexpr juce::uint32 backgroundColour = 0xff1b1b1b;
-    static constexpr int titleBarHeight = 50;
 
 private:
-    std::unique_ptr<FirmwareUpdateComponent> component;
-    std::vector<HW::DeviceInfo> devices;
-    DeviceManagerBase* hub = nullptr;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpdateWindow)
 };
 

@@ -110,6 +110,9 @@ public:
 
     void SetCloseCallback (std::function<void()> callback)   { onClose = std::move (callback); }
 
+    /** No border: the content fills the 700 x 400 window. */
+    juce::BorderSize<int> getBorderThickness() override   { return {}; }
+
     SettingsComponent& GetContent() noexcept                { return *content; }
     SessionComponent& GetSessionComponent() noexcept        { return content->GetSessionComponent(); }
 
