@@ -159,6 +159,19 @@ protected:
         ASSERT_TRUE (PumpMessagesUntil ([&] { return left.identifyCount() >= 1 && right.identifyCount() >= 1; }, 20000));
     }
 
+    using Pair = std::pair<std::unique_ptr<calyra::sim::SpeakerSim>, std::unique_ptr<calyra::sim::SpeakerSim>>;
+
+    /** The application and its speakers gone, a fresh application with two new speakers chosen. */
+    void FreshApplicationWith (Pair& pair, int code, const std::string& serialL, const std::string& serialR)
+    {
+        StopApplication();
+        pair = {};
+        pair.first = MakeSpeaker (code, serialL, tree);
+        pair.second = MakeSpeaker (code, serialR, tree);
+        StartApplication();
+        ConnectPair (*pair.first, *pair.second);
+    }
+
     /** Every request queued so far has gone out once an identify queued after them arrives. */
     void AwaitEarlierRequests (calyra::sim::SpeakerSim& speaker)
     {
@@ -217,10 +230,9 @@ TEST_F (SessionEndToEnd, APairSavedLoadsOntoOtherSpeakersOfTheModelAndNowhereEls
     right.input_delay_ms = 0.3f;
     right.remote_function_button = { 0, 0, 2, 1 };
 
-    auto speakerA = MakeSpeaker (137, "SN-A", tree, &left);
-    auto speakerB = MakeSpeaker (137, "SN-B", tree, &right);
+    Pair speakers { MakeSpeaker (137, "SN-A", tree, &left), MakeSpeaker (137, "SN-B", tree, &right) };
     StartApplication();
-    ConnectPair (*speakerA, *speakerB);
+    ConnectPair (*speakers.first, *speakers.second);
     ASSERT_TRUE (PumpMessagesUntil ([&] { return model->GetDeviceSettings<Corvane::HW::CadrinFamily> (Side (AppStateIds::CurrentDeviceR)) != nullptr; }));
     model->SetProperty (AppStateIds::WantLinkButtonOn, false);
     model->SetProperty (AppStateIds::WantDelayLockL, false);
@@ -233,13 +245,9 @@ TEST_F (SessionEndToEnd, APairSavedLoadsOntoOtherSpeakersOfTheModelAndNowhereEls
     EXPECT_TRUE (env.LogLines().joinIntoString ("\n").contains ("Saving session to: " + chosenFile.getFullPathName()));
 
     // A fresh application with two other speakers of the same model, other toggles.
-    StopApplication();
-    speakerA = nullptr;
-    speakerB = nullptr;
-    auto speakerC = MakeSpeaker (137, "SN-C", tree);
-    auto speakerD = MakeSpeaker (137, "SN-D", tree);
-    StartApplication();
-    ConnectPair (*speakerC, *speakerD);
+    FreshApplicationWith (speakers, 137, "SN-C", "SN-D");
+    auto& speakerC = speakers.first;
+    auto& speakerD = speakers.second;
     model->SetProperty (AppStateIds::WantLinkButtonOn, true);
     model->SetProperty (AppStateIds::WantDelayLockR, false);
 
@@ -281,13 +289,9 @@ TEST_F (SessionEndToEnd, APairSavedLoadsOntoOtherSpeakersOfTheModelAndNowhereEls
     EXPECT_EQ (SettingsWrites (*speakerC) + SettingsWrites (*speakerD), 0);
 
     // The good file onto a pair of another model: the mismatch alert, nothing on any wire.
-    StopApplication();
-    speakerC = nullptr;
-    speakerD = nullptr;
-    auto speakerE = MakeSpeaker (138, "SN-E", tree);
-    auto speakerF = MakeSpeaker (138, "SN-F", tree);
-    StartApplication();
-    ConnectPair (*speakerE, *speakerF);
+    FreshApplicationWith (speakers, 138, "SN-E", "SN-F");
+    auto& speakerE = speakers.first;
+    auto& speakerF = speakers.second;
     speakerE->clearReceived();
     speakerF->clearReceived();
     chosenFile = folder.getChildFile ("pair.corses");
