@@ -273,14 +273,20 @@ TEST_F (SessionEndToEnd, APairSavedLoadsOntoOtherSpeakersOfTheModelAndNowhereEls
         collector = Corvane::Plexa::ModalWindowCollector::FindInParents (view);
 
     ASSERT_NE (collector, nullptr);
-    juce::Component::SafePointer<juce::Component> settingsWindow (new Windows::SettingsWindow());
-    collector->AddModalWindow (settingsWindow, view);
+    auto* settings = new Windows::SettingsWindow();
+    juce::Component::SafePointer<juce::Component> settingsWindow (settings);
+    collector->AddModalWindow (settings, view);
     speakerC->clearReceived();
     speakerD->clearReceived();
     model->SetProperty (AppStateIds::WantLinkButtonOn, true);
 
-    main->LoadSession();
-    EXPECT_EQ (settingsWindow.getComponent(), nullptr) << "the settings window closes before the checks";
+    // The window's "LoadSession" button loads: the window is deleted while its click is on the stack.
+    auto* loadButton = dynamic_cast<juce::Button*> (settings->GetSessionComponent().FindChild ("LoadSession"));
+    ASSERT_NE (loadButton, nullptr);
+    loadButton->onClick = [this] { main->LoadSession(); };
+    loadButton->triggerClick();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return settingsWindow.getComponent() == nullptr; }))
+        << "the settings window closes before the checks";
     ExpectLoadError ("The session file is damaged or not supported and cannot be loaded", "session-load-error.png");
     EXPECT_TRUE (env.LogLines().joinIntoString ("\n").contains ("ERROR: Unsupported session value: active_voice=300"));
     EXPECT_TRUE (static_cast<bool> (model->GetProperty (AppStateIds::WantLinkButtonOn, false))) << "no toggle changed";
