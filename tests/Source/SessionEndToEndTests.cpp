@@ -317,6 +317,19 @@ TEST_F (SessionEndToEnd, AFailedSaveIsReportedAndADamagedFileIsRefused)
     // Nothing selected: the session holds the version alone.
     EXPECT_EQ (SessionFile::ToText (main->SerializeSession()), SessionFile::ToText (SessionFile::EmptySession()));
 
+    // A Cadrin speaker on the left only: the right is the empty device, with the family's defaults.
+    auto speaker = MakeSpeaker (137, "SN-L", tree);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return main->GetDeviceManager()->GetDeviceManagerBase()->GetConnectedDevices().size() == 1; }, 30000));
+    main->GetDeviceManager()->ConnectSpeaker (AppStateIds::CurrentDeviceL,
+                                              main->GetDeviceManager()->GetDeviceManagerBase()->GetConnectedDevices().front(), false);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceL).serialNumber == "SN-L"; }, 20000));
+    const auto leftOnly = main->SerializeSession();
+    EXPECT_EQ (leftOnly.getChildWithName ("METADATA")["CurrentDeviceR"].toString(), "0||");
+    const auto defaults = leftOnly.getChildWithName ("SETTINGS").getChildWithName ("DeviceSettingsR");
+    EXPECT_EQ (defaults.getNumProperties(), 27);
+    EXPECT_EQ (static_cast<double> (defaults["hpf_frequency"]), 5.0);
+    EXPECT_EQ (static_cast<int> (defaults["remote_voice_button1"]), 29);
+
     chosenFile = folder.getChildFile ("missing-folder/s.corses");
     main->SaveSession();
     auto* alert = FindAlert (*view);
