@@ -12,7 +12,7 @@
 #include <DDBGLogger/DDBGLogger.h>
 #include <ModalWindowCollector.h>
 
-#include <type_traits>
+#include <variant>
 
 namespace Corvane::Products::Calyra::Controllers
 {
@@ -43,21 +43,6 @@ void ShowLoadError (juce::Component* parent, const juce::String& text)
     Windows::ModalAlertWindow::Show (parent, loadErrorTitle, text);
 }
 
-/** The family both sides are saved with: the first of Cadrin, Gavet and Dolvek that owns either
-    speaker's code. */
-template <typename Function>
-void WithPairFamily (std::int32_t codeL, std::int32_t codeR, Function&& function)
-{
-    const auto either = [codeL, codeR] (auto family)
-    {
-        return decltype (family)::Owns (codeL) || decltype (family)::Owns (codeR);
-    };
-
-    if (either (HW::CadrinFamily()))       function (HW::CadrinFamily());
-    else if (either (HW::GavetFamily()))   function (HW::GavetFamily());
-    else if (either (HW::DolvekFamily()))  function (HW::DolvekFamily());
-}
-
 } // namespace
 
 //==============================================================================
@@ -74,7 +59,8 @@ juce::ValueTree Main::SerializeSession()
     if (appState == nullptr || deviceManager == nullptr)
         return session;
 
-    WithPairFamily (left.deviceCode, right.deviceCode, [&] (auto family)
+    // One family for both sides, the pair's.
+    HW::WithPairFamily (left.deviceCode, right.deviceCode, [&] (auto family)
     {
         using Family = decltype (family);
 
@@ -221,26 +207,20 @@ void Main::DeserializeSession (const juce::ValueTree& session)
 
         DDBG ("Loading session settings to device " + juce::String (letter) + ": " + device.ToString());
 
-        std::visit ([this, &device] (const auto& record)
+        // The record is of the family of the speaker the file was saved from, which the model
+        // check has made the selected speaker's.
+        HW::WithFamily (device.deviceCode, [&] (auto family)
         {
-            using Record = std::decay_t<decltype (record)>;
+            using Family = decltype (family);
 
-            if constexpr (std::is_same_v<Record, HW::CadrinFamily::Settings>)
+            if (const auto* record = std::get_if<typename Family::Settings> (&settings))
             {
-                deviceManager->DeviceSettingsUpdated (device, record);
-                deviceManager->GetCadrinManager()->TriggerSetGlobalSettings (device, record);
+                deviceManager->DeviceSettingsUpdated (device, *record);
+
+                if (auto* manager = ManagerOf<Family>())
+                    manager->TriggerSetGlobalSettings (device, *record);
             }
-            else if constexpr (std::is_same_v<Record, HW::GavetFamily::Settings>)
-            {
-                deviceManager->DeviceSettingsUpdated (device, record);
-                deviceManager->GetGavetManager()->TriggerSetGlobalSettings (device, record);
-            }
-            else if constexpr (std::is_same_v<Record, HW::DolvekFamily::Settings>)
-            {
-                deviceManager->DeviceSettingsUpdated (device, record);
-                deviceManager->GetDolvekManager()->TriggerSetGlobalSettings (device, record);
-            }
-        }, settings);
+        });
     };
 
     applySide (currentL, content.settingsL, "L");

@@ -161,15 +161,6 @@ juce::String FindBadSettingsValue (const juce::ValueTree& element)
 //==============================================================================
 // Families by device code.
 
-template <typename Function>
-auto VisitFamily (std::int32_t deviceCode, Function&& function)
-{
-    if (HW::CadrinFamily::Owns (deviceCode))   return function (HW::CadrinFamily());
-    if (HW::GavetFamily::Owns (deviceCode))    return function (HW::GavetFamily());
-    if (HW::DolvekFamily::Owns (deviceCode))   return function (HW::DolvekFamily());
-    return function (std::monostate());
-}
-
 std::int32_t DeviceCode (const juce::String& deviceText)
 {
     HW::DeviceInfo device;
@@ -180,36 +171,27 @@ std::int32_t DeviceCode (const juce::String& deviceText)
 /** The first bad value of the side's element, by the family of the side's speaker, or empty. */
 juce::String FindBadSideValue (const juce::String& deviceText, const juce::ValueTree& element)
 {
-    if (! element.isValid())
-        return {};
+    juce::String bad;
 
-    return VisitFamily (DeviceCode (deviceText), [&element] (auto family) -> juce::String
-    {
-        using Family = decltype (family);
+    if (element.isValid())
+        HW::WithFamily (DeviceCode (deviceText), [&] (auto family) { bad = FindBadSettingsValue<decltype (family)> (element); });
 
-        if constexpr (std::is_same_v<Family, std::monostate>)
-            return {};
-        else
-            return FindBadSettingsValue<Family> (element);
-    });
+    return bad;
 }
 
 /** The side's record read by the family of the side's speaker; empty without one or without an
     element. */
 SideSettings ReadSide (const juce::String& deviceText, const juce::ValueTree& element)
 {
-    if (! element.isValid())
-        return {};
+    SideSettings settings;
 
-    return VisitFamily (DeviceCode (deviceText), [&element] (auto family) -> SideSettings
-    {
-        using Family = decltype (family);
+    if (element.isValid())
+        HW::WithFamily (DeviceCode (deviceText), [&] (auto family)
+        {
+            settings = Manager<decltype (family)>::SettingsFromValueTree (element);
+        });
 
-        if constexpr (std::is_same_v<Family, std::monostate>)
-            return {};
-        else
-            return Manager<Family>::SettingsFromValueTree (element);
-    });
+    return settings;
 }
 
 Verdict Refuse (Refusal refusal, const juce::String& logLine, Content content = {})
@@ -459,19 +441,6 @@ bool WriteFile (const juce::ValueTree& session, const juce::File& file)
 {
     const auto xml = session.createXml();
     return xml != nullptr && xml->writeTo (file);
-}
-
-SideSettings DefaultSettingsFor (std::int32_t deviceCode)
-{
-    return VisitFamily (deviceCode, [] (auto family) -> SideSettings
-    {
-        using Family = decltype (family);
-
-        if constexpr (std::is_same_v<Family, std::monostate>)
-            return {};
-        else
-            return Manager<Family>::DefaultSettings();
-    });
 }
 
 //==============================================================================

@@ -110,7 +110,4 @@ bool SameContent (const Content& a, const Content& b);
 /** The content as one JSON object (for the session-check tool). */
 juce::var ToJson (const Content& content);
 
-/** The family whose records a device code's speaker takes; empty for unmanaged codes. */
-SideSettings DefaultSettingsFor (std::int32_t deviceCode);
-
 } // namespace Corvane::Products::Calyra::SessionFile
