@@ -2,6 +2,7 @@
 
 #include "ResourceManager.h"
 #include "Interface/CustomFactory.h"
+#include "Interface/GuardedXmlReader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -85,7 +86,7 @@ public:
     static std::unique_ptr<juce::Drawable> ParseSvg (const void* data, size_t size, const juce::String& nameForLog);
 
     /** Deeper documents are refused before they are parsed (a panel needs three levels). */
-    static constexpr int maxDocumentDepth = 64;
+    static constexpr int maxDocumentDepth = GuardedXmlReader::maxDepth;
 
 private:
     Wrappers::Base* FindWrapper (const juce::String& id) const;
