@@ -5,7 +5,7 @@
 #include "Calyra_AppStateIds.h"
 #include "Calyra_FirmwareRules.h"
 #include "Calyra_UserSettings.h"
-#include "Calyra_RemoteButtonFunctions.h"
+#include "Calyra_VoiceMenu.h"
 
 #include <DDBGLogger/DDBGLogger.h>
 
@@ -146,16 +146,16 @@ void Main::ShowVoiceSelectionPopupMenu (Plexa::LambdaButton* button)
     if (! speaker.IsValid())
         return;
 
-    PopupMenuRecord root;
+    auto currentVoice = -1;
 
     if (! HW::WithFamily (speaker.deviceCode, [&] (auto family)
         {
-            using Family = decltype (family);
-            const int currentVoice = deviceManager->GetCurrentSettings<Family> (speaker).active_voice;
-            RemoteButtons::AppendVoiceGroups (root, speaker.deviceCode, FamilyDeviceManager<Family>::GetVoiceNames (false),
-                                              1, currentVoice);
+            currentVoice = deviceManager->GetCurrentSettings<decltype (family)> (speaker).active_voice;
         }))
         return;
+
+    PopupMenuRecord root;
+    AddVoiceGroups (root, speaker.deviceCode, currentVoice, 1);
 
     ShowMenuTree (button, root, [this] (int chosen) { ChangeActiveVoice (chosen); });
 }
