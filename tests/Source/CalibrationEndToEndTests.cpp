@@ -1,0 +1,470 @@
+// The calibration wizard end to end: the real middleware and device command proxy under the
+// device-manager controller, simulated speakers running the calibration procedure on
+// pseudo-terminals, and the wizard's panels in a window under Xvfb. The buttons found in the
+// panels are pressed; every step and state leaves a PNG in build/tests/Source/calibration/.
+
+#include "ProxyTestSupport.h"
+#include "ShellTestSupport.h"
+
+#include <Calyra_AppState.h>
+#include <Calyra_AppStateIds.h>
+#include <Calyra_CalibrationController.h>
+#include <Calyra_DeviceManagerController.h>
+#include <Calyra_LayoutFactory.h>
+#include <Calyra_WizardProgressBar.h>
+#include <SnapshotSupport.h>
+#include <SpeakerSim.h>
+#include <SyntheticRoom.h>
+
+using namespace Corvane::Products::Calyra;
+using calyra::testing::PumpMessagesUntil;
+using Controllers::AnalysisStep;
+using Controllers::Calibration;
+using Corvane::HW::DeviceInfo;
+namespace HW = Corvane::HW;
+namespace Plexa = Corvane::Plexa;
+namespace cs = corvane::shared;
+
+namespace
+{
+constexpr std::uint8_t BEGIN = 0, MEASURE = 1, END = 2;
+
+/** What the main controller does for the wizard: turns its requests into calibration commands
+    (END then BEGIN to enter, MEASURE per point, END to leave), follows the view's visibility and
+    the current speakers, and hides the view when the device side asks. */
+struct MainStandIn : Calibration::Listener,
+                     Controllers::DeviceManager::Listener,
+                     Models::Base::Listener
+{
+    void RequestCalibrationStep (const DeviceInfo& d) override    { Send (d, BEGIN + 1); }
+    void RequestEnterCalibration (const DeviceInfo& d) override   { Send (d, END); Send (d, BEGIN); }
+    void RequestExitCalibration (const DeviceInfo& d) override    { Send (d, END); }
+
+    void Send (const DeviceInfo& device, std::uint8_t command)
+    {
+        using Command = HW::CadrinFamily::CalibrationCommand::Command;
+
+        if (HW::CadrinFamily::Owns (device.deviceCode))
+            controller->GetCadrinManager()->TriggerSetCalibrationCommand (device, static_cast<Command> (command));
+    }
+
+    void HideCalibrationView() override
+    {
+        wizard->SetDevice ({});
+        model->SetProperty (AppStateIds::CalibrationViewVisible, false);
+    }
+
+    void ModelPropertyChanged (juce::Identifier property, juce::var value) override
+    {
+        if (property == AppStateIds::CurrentDeviceL || property == AppStateIds::CurrentDeviceR)
+            controller->SelectSpeaker (property, DeviceInfo::FromVar (value));
+
+        if (property == AppStateIds::CalibrationViewVisible)
+        {
+            view->setVisible (static_cast<bool> (value));
+
+            if (! static_cast<bool> (value))
+            {
+                wizard->SetDevice ({});
+                wizard->GoToStep (Calibration::Welcome);
+            }
+        }
+    }
+
+    void ShowCalibrationView (const DeviceInfo& device)
+    {
+        wizard->SetDevice (device);
+        model->SetProperty (AppStateIds::CalibrationViewVisible, true);
+    }
+
+    Models::AppState* model = nullptr;
+    Calibration* wizard = nullptr;
+    Controllers::DeviceManager* controller = nullptr;
+    juce::Component* view = nullptr;
+};
+
+void SetFirmware (calyra::sim::SpeakerSim& speaker)
+{
+    auto identity = speaker.state<cs::msg::BoardIdentity>();
+    ASSERT_NE (identity, nullptr);
+    identity->firmware_version = { 1, 4, 1 };
+    speaker.setState (*identity);
+}
+
+class CalibrationEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        env.SetResPath (juce::File (CALYRA_TEST_PACK));
+        auto* shared = env.Start();
+        ASSERT_TRUE (shared != nullptr && shared->IsInitialised());
+        Corvane::PlexaLayout::Interface::SetCustomFactory (std::make_unique<LookAndFeel::LayoutFactory>());
+        ASSERT_TRUE (tree.isValid());
+        middleware = std::make_unique<calyra::testing::proxy::RealMiddlewareOnFakeTree> (tree.roots());
+
+        left = MakeSpeaker ("SN-L");
+        right = MakeSpeaker ("SN-R");
+
+        window = std::make_unique<juce::Component>();
+        window->setSize (1140, 655);
+        window->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        window->setVisible (true);
+
+        Controllers::DeviceManager::Timing timing;
+        timing.startupTickMs = 10;
+        timing.proxy.idleWaitMs = 5;
+        timing.proxy.blockingStartPauseMs = 10;
+        timing.proxy.connectionDebounceMs = 50;
+
+        wizard = std::make_unique<Calibration>();
+        controller = std::make_unique<Controllers::DeviceManager> (wizard.get(), timing);
+        controller->GetCadrinManager()->AddListener (wizard.get());
+        controller->GetGavetManager()->AddListener (wizard.get());
+        controller->GetDolvekManager()->AddListener (wizard.get());
+
+        main.model = &model;
+        main.wizard = wizard.get();
+        main.controller = controller.get();
+        main.view = window.get();
+        wizard->AddListener (&main);
+        controller->AddListener (&main);
+        controller->SetModel (&model);
+        model.AddListener (&main);
+        wizard->SetModel (&model);
+        wizard->SetView (window.get());
+        window->setVisible (false);
+
+        ASSERT_TRUE (PumpMessagesUntil ([this] { return Listed ("SN-L").IsValid() && Listed ("SN-R").IsValid(); }, 30000));
+    }
+
+    void TearDown() override
+    {
+        if (controller != nullptr)
+        {
+            model.RemoveListener (&main);
+            controller->RemoveListener (&main);
+            controller->GetCadrinManager()->RemoveListener (wizard.get());
+            controller->GetGavetManager()->RemoveListener (wizard.get());
+            controller->GetDolvekManager()->RemoveListener (wizard.get());
+            controller->SetModel (nullptr);
+        }
+
+        controller = nullptr;
+        wizard = nullptr;
+        window = nullptr;
+        left = nullptr;
+        right = nullptr;
+        middleware = nullptr;
+    }
+
+    std::unique_ptr<calyra::sim::SpeakerSim> MakeSpeaker (const std::string& serial)
+    {
+        auto speaker = std::make_unique<calyra::sim::SpeakerSim> (137, serial, tree);
+        SetFirmware (*speaker);
+        speaker->setCalibrationMode (calyra::sim::CalibrationMode::Procedure);
+        speaker->setCalibrationPauseMs (60);
+        return speaker;
+    }
+
+    DeviceInfo Listed (const std::string& serial) const
+    {
+        for (const auto& device : controller->GetDeviceManagerBase()->GetConnectedDevices())
+            if (device.serialNumber == serial)
+                return device;
+
+        return {};
+    }
+
+    DeviceInfo Side (const juce::Identifier& side) const   { return DeviceInfo::FromVar (model.GetProperty (side, {})); }
+
+    /** Chooses the speaker for the left side and waits until it is confirmed there. */
+    DeviceInfo ConnectLeft()
+    {
+        controller->ConnectSpeaker (AppStateIds::CurrentDeviceL, Listed ("SN-L"), false);
+        EXPECT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceL).serialNumber == "SN-L"; }, 20000));
+        return Side (AppStateIds::CurrentDeviceL);
+    }
+
+    Plexa::LambdaButton* Button (const char* id) const
+    {
+        return wizard->GetBuilder()->FindComponentAs<Plexa::LambdaButton> (id);
+    }
+
+    juce::Button* StepButton (const char* id) const
+    {
+        return wizard->GetStepComponent() != nullptr ? dynamic_cast<juce::Button*> (wizard->GetStepComponent()->FindChild (id)) : nullptr;
+    }
+
+    AnalysisStep* Analysis() const   { return dynamic_cast<AnalysisStep*> (wizard->GetStepComponent()); }
+
+    static void Click (juce::Button* button)
+    {
+        ASSERT_NE (button, nullptr);
+        ASSERT_TRUE (button->isShowing() && button->isEnabled()) << button->getComponentID();
+        button->triggerClick();
+        ASSERT_TRUE (calyra::testing::DrainMessages());
+    }
+
+    bool WaitStep (Calibration::StepID step)   { return PumpMessagesUntil ([&] { return wizard->GetCurrentStep() == step; }, 20000); }
+
+    /** Waits for the room-analysis page to show the step state with the measured points. */
+    bool WaitAnalysis (int stepState, int measuredPoints)
+    {
+        return PumpMessagesUntil ([&] {
+            return Analysis() != nullptr && Analysis()->GetState().stepState == stepState
+                && Analysis()->GetState().measuredPoints == measuredPoints;
+        }, 20000);
+    }
+
+    void Snapshot (const juce::String& name)
+    {
+        if (auto* bar = wizard->GetStepBar())
+            bar->GetAnimation().Advance (1.0);
+
+        calyra::testing::SavePng (juce::File (CALYRA_TEST_OUTPUT_DIR), name, calyra::testing::PaintComponent (*window));
+    }
+
+    /** Opens the wizard for the speaker and runs it to Room Analysis through Next twice. */
+    void OpenAndEnter (const DeviceInfo& speaker, const char* snapshotPrefix = nullptr)
+    {
+        main.ShowCalibrationView (speaker);
+        ASSERT_TRUE (window->isVisible());
+        ASSERT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
+
+        if (snapshotPrefix != nullptr)
+            Snapshot (juce::String (snapshotPrefix) + "-1-welcome");
+
+        Click (Button ("NextButton"));
+        ASSERT_EQ (wizard->GetCurrentStep(), Calibration::HardwareSetup);
+
+        if (snapshotPrefix != nullptr)
+            Snapshot (juce::String (snapshotPrefix) + "-2-hardware-setup");
+
+        Click (Button ("NextButton"));
+        ASSERT_TRUE (WaitStep (Calibration::RoomAnalysis));
+    }
+
+    /** Presses CAPTURE POINT and waits for the speaker's answer to end in the point measured. */
+    void CapturePoint (int pointsBefore)
+    {
+        Click (StepButton ("CaptureButton"));
+        ASSERT_TRUE (pointsBefore < 3 ? WaitAnalysis (PointState::Done, pointsBefore + 1) : WaitAnalysis (PointState::Done, 4));
+    }
+
+    int Count (std::uint8_t command) const
+    {
+        const auto commands = left->calibrationCommands();
+        return static_cast<int> (std::count (commands.begin(), commands.end(), command));
+    }
+
+    calyra::testing::ShellEnvironment env;
+    calyra::sim::FakeDeviceTree tree;
+    std::unique_ptr<calyra::testing::proxy::RealMiddlewareOnFakeTree> middleware;
+    std::unique_ptr<calyra::sim::SpeakerSim> left, right;
+    Models::AppState model;
+    MainStandIn main;
+    std::unique_ptr<juce::Component> window;
+    std::unique_ptr<Calibration> wizard;
+    std::unique_ptr<Controllers::DeviceManager> controller;
+};
+} // namespace
+
+TEST_F (CalibrationEndToEnd, AFullRunOnACadrinSpeakerStoresTheRoomResponse)
+{
+    const auto speaker = ConnectLeft();
+    OpenAndEnter (speaker, "e2e");
+    EXPECT_EQ (left->calibrationCommands(), (std::vector<std::uint8_t> { END, BEGIN }));
+    Snapshot ("e2e-3-room-analysis");
+
+    for (int n = 0; n < 4; ++n)
+    {
+        Click (StepButton ("CaptureButton"));
+
+        if (n == 1)
+        {
+            ASSERT_TRUE (WaitAnalysis (PointState::Countdown, 1));
+            EXPECT_FALSE (Button ("CancelButton")->isEnabled());
+            Snapshot ("e2e-4-countdown");
+            ASSERT_TRUE (WaitAnalysis (PointState::InProgress, 1));
+            Analysis()->measuringAnimation.Advance (4.0);
+            Snapshot ("e2e-4-ring");
+            ASSERT_TRUE (WaitAnalysis (PointState::Calculating, 1));
+            Snapshot ("e2e-4-calculating");
+        }
+
+        ASSERT_TRUE (WaitAnalysis (PointState::Done, n + 1)) << "point " << n + 1;
+
+        if (n == 1)
+            Snapshot ("e2e-5-two-points-done");
+    }
+
+    // SUCCESS: Next on, Cancel hidden, and the device side reads the two assets back.
+    EXPECT_TRUE (Button ("NextButton")->isEnabled());
+    EXPECT_FALSE (Button ("CancelButton")->isVisible());
+    EXPECT_EQ (Analysis()->GetState().pointStates, (std::array<int, 4> { 12, 12, 12, 12 }));
+    Snapshot ("e2e-6-four-points-done");
+
+    ASSERT_TRUE (PumpMessagesUntil ([&] {
+        const auto* response = model.GetCalibrationAsset1<HW::CadrinFamily> (speaker);
+        return response != nullptr && response->value32 == 8193;
+    }, 20000));
+
+    const auto room = calyra::sim::MakeSyntheticRoom();
+    const auto* response = model.GetCalibrationAsset1<HW::CadrinFamily> (speaker);
+    const auto* correction = model.GetCalibrationAsset2<HW::CadrinFamily> (speaker);
+    ASSERT_NE (correction, nullptr);
+    EXPECT_TRUE (std::equal (room.response.begin(), room.response.end(), response->values.begin()));
+    EXPECT_TRUE (std::equal (room.correction.begin(), room.correction.end(), correction->values.begin()));
+
+    Click (Button ("NextButton"));
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Done);
+    Snapshot ("e2e-7-done");
+
+    Click (StepButton ("CloseButton"));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2; }, 20000));
+    EXPECT_EQ (left->calibrationCommands(), (std::vector<std::uint8_t> { END, BEGIN, MEASURE, MEASURE, MEASURE, MEASURE, END }));
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
+    EXPECT_FALSE (wizard->GetDevice().IsValid());
+    EXPECT_TRUE (right->calibrationCommands().empty());
+}
+
+TEST_F (CalibrationEndToEnd, AFailedPointIsCapturedAgain)
+{
+    left->setFailingPoint (3);
+    const auto speaker = ConnectLeft();
+    OpenAndEnter (speaker);
+
+    CapturePoint (0);
+    CapturePoint (1);
+    Click (StepButton ("CaptureButton"));
+    ASSERT_TRUE (WaitAnalysis (PointState::Failed, 2));
+    EXPECT_EQ (AnalysisStep::StatusText (PointState::Failed, 2, juce::Font()).getText(),
+               "Point 3 measurement failed\nPlease check the connections.\nClick CAPTURE POINT to retry.");
+    EXPECT_TRUE (StepButton ("CaptureButton")->isEnabled());
+    EXPECT_TRUE (Button ("CancelButton")->isEnabled());
+    Snapshot ("e2e-4-failed");
+
+    CapturePoint (2);
+    CapturePoint (3);
+    EXPECT_TRUE (Button ("NextButton")->isEnabled());
+    EXPECT_EQ (Count (MEASURE), 5);
+}
+
+TEST_F (CalibrationEndToEnd, CancelAfterTwoPointsAndAReopenedWizardRunsToSuccess)
+{
+    const auto speaker = ConnectLeft();
+    OpenAndEnter (speaker);
+    CapturePoint (0);
+    CapturePoint (1);
+
+    Click (Button ("CancelButton"));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2; }, 20000));
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
+    EXPECT_FALSE (wizard->GetDevice().IsValid());
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! left->isCalibrating(); }, 20000));
+
+    // Opened again: the OFF that answers the END of the enter request must not close it.
+    OpenAndEnter (speaker);
+
+    for (int n = 0; n < 4; ++n)
+        CapturePoint (n);
+
+    EXPECT_TRUE (Button ("NextButton")->isEnabled());
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (Count (BEGIN), 2);
+}
+
+TEST_F (CalibrationEndToEnd, CloseDuringAMeasurementLeavesCalibration)
+{
+    left->setCalibrationPauseMs (400);
+    const auto speaker = ConnectLeft();
+    OpenAndEnter (speaker);
+    Click (StepButton ("CaptureButton"));
+    ASSERT_TRUE (WaitAnalysis (PointState::InProgress, 0));
+    EXPECT_FALSE (Button ("CancelButton")->isEnabled());
+
+    Click (dynamic_cast<juce::Button*> (wizard->GetBuilder()->FindComponent ("CloseButton")));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2; }, 20000));
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
+}
+
+TEST_F (CalibrationEndToEnd, UnpluggedDuringPointTwoThenPluggedBackAndRunFromWelcome)
+{
+    left->setCalibrationPauseMs (400);
+    const auto speaker = ConnectLeft();
+    OpenAndEnter (speaker);
+    CapturePoint (0);
+    Click (StepButton ("CaptureButton"));
+    ASSERT_TRUE (WaitAnalysis (PointState::Countdown, 1));
+
+    const auto before = left->calibrationCommands();
+    left->unplug();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! Side (AppStateIds::CurrentDeviceL).IsValid(); }, 20000));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! window->isVisible(); }, 20000));
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
+    EXPECT_FALSE (wizard->GetDevice().IsValid());
+    ASSERT_TRUE (calyra::testing::DrainMessages());
+    EXPECT_EQ (left->calibrationCommands(), before) << "nothing is sent to the gone speaker";
+
+    // Back on its port: restored to its side, and the wizard runs again from Welcome.
+    left->setCalibrationPauseMs (60);
+    left->replug();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceL).serialNumber == "SN-L"; }, 30000));
+    OpenAndEnter (Side (AppStateIds::CurrentDeviceL));
+
+    for (int n = 0; n < 4; ++n)
+        CapturePoint (n);
+
+    EXPECT_TRUE (Button ("NextButton")->isEnabled());
+}
+
+TEST_F (CalibrationEndToEnd, TheSpeakerLeavingCalibrationClosesTheWizardWithOneEnd)
+{
+    const auto speaker = ConnectLeft();
+    OpenAndEnter (speaker);
+    CapturePoint (0);
+
+    left->sendCalibrationState (1, 0);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! window->isVisible(); }, 20000));
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
+
+    // The speaker answers the exit with OFF again; that second OFF closes nothing more.
+    const auto countOffs = [this] {
+        const auto lines = env.LogLines();
+        return std::count (lines.begin(), lines.end(), juce::String ("Calibration: Received calibration state change OFF"));
+    };
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2 && countOffs() >= 3; }, 20000));
+    ASSERT_TRUE (calyra::testing::DrainMessages());
+    EXPECT_EQ (Count (END), 2) << "the enter request's END and one exit";
+}
+
+TEST_F (CalibrationEndToEnd, TheOtherSpeakersStatesAreLoggedAndIgnored)
+{
+    const auto speaker = ConnectLeft();
+    controller->ConnectSpeaker (AppStateIds::CurrentDeviceR, Listed ("SN-R"), false);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceR).serialNumber == "SN-R"; }, 20000));
+    const auto other = Side (AppStateIds::CurrentDeviceR);
+    model.SetProperty (AppStateIds::WantLinkButtonOn, true);
+
+    OpenAndEnter (speaker);
+    CapturePoint (0);
+
+    right->sendCalibrationState (2, 5);
+    right->sendCalibrationState (0, 0);
+    // The notification names the speaker without its firmware version.
+    const auto ignored = "Ignoring calibration notification from device not in calibration: " + DeviceInfo (other.deviceCode, other.serialNumber).ToString();
+    ASSERT_TRUE (PumpMessagesUntil ([&] {
+        const auto lines = env.LogLines();
+        return std::count (lines.begin(), lines.end(), ignored) >= 2;
+    }, 20000));
+
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::RoomAnalysis);
+    EXPECT_EQ (Analysis()->GetState().stepState, PointState::Done);
+    EXPECT_EQ (Analysis()->GetState().measuredPoints, 1);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (right->calibrationCommands().empty());
+}
