@@ -4,6 +4,7 @@
 // panels are pressed; every step and state leaves a PNG in build/tests/Source/calibration/.
 
 #include "ProxyTestSupport.h"
+#include "CalibrationTestSupport.h"
 #include "ShellTestSupport.h"
 
 #include <Calyra_AppState.h>
@@ -186,25 +187,13 @@ protected:
         return Side (AppStateIds::CurrentDeviceL);
     }
 
-    Plexa::LambdaButton* Button (const char* id) const
-    {
-        return wizard->GetBuilder()->FindComponentAs<Plexa::LambdaButton> (id);
-    }
+    juce::Button* Button (const char* id) const   { return calyra::testing::calibration::PanelButton (*wizard, id); }
 
-    juce::Button* StepButton (const char* id) const
-    {
-        return wizard->GetStepComponent() != nullptr ? dynamic_cast<juce::Button*> (wizard->GetStepComponent()->FindChild (id)) : nullptr;
-    }
+    juce::Button* StepButton (const char* id) const   { return calyra::testing::calibration::StepButton (*wizard, id); }
 
-    AnalysisStep* Analysis() const   { return dynamic_cast<AnalysisStep*> (wizard->GetStepComponent()); }
+    AnalysisStep* Analysis() const   { return calyra::testing::calibration::Analysis (*wizard); }
 
-    static void Click (juce::Button* button)
-    {
-        ASSERT_NE (button, nullptr);
-        ASSERT_TRUE (button->isShowing() && button->isEnabled()) << button->getComponentID();
-        button->triggerClick();
-        ASSERT_TRUE (calyra::testing::DrainMessages());
-    }
+    static void Click (juce::Button* button)   { calyra::testing::calibration::Click (button); }
 
     bool WaitStep (Calibration::StepID step)   { return PumpMessagesUntil ([&] { return wizard->GetCurrentStep() == step; }, 20000); }
 
@@ -219,10 +208,7 @@ protected:
 
     void Snapshot (const juce::String& name)
     {
-        if (auto* bar = wizard->GetStepBar())
-            bar->GetAnimation().Advance (1.0);
-
-        calyra::testing::SavePng (juce::File (CALYRA_TEST_OUTPUT_DIR), name, calyra::testing::PaintComponent (*window));
+        calyra::testing::calibration::Snapshot (*wizard, *window, juce::File (CALYRA_TEST_OUTPUT_DIR), name);
     }
 
     /** Opens the wizard for the speaker and runs it to Room Analysis through Next twice. */
@@ -279,6 +265,8 @@ TEST_F (CalibrationEndToEnd, AFullRunOnACadrinSpeakerStoresTheRoomResponse)
 
     for (int n = 0; n < 4; ++n)
     {
+        // The second point is slow enough to catch each of its states in a picture.
+        left->setCalibrationPauseMs (n == 1 ? 1500 : 60);
         Click (StepButton ("CaptureButton"));
 
         if (n == 1)
@@ -379,14 +367,14 @@ TEST_F (CalibrationEndToEnd, CancelAfterTwoPointsAndAReopenedWizardRunsToSuccess
 
 TEST_F (CalibrationEndToEnd, CloseDuringAMeasurementLeavesCalibration)
 {
-    left->setCalibrationPauseMs (400);
+    left->setCalibrationPauseMs (1500);
     const auto speaker = ConnectLeft();
     OpenAndEnter (speaker);
     Click (StepButton ("CaptureButton"));
     ASSERT_TRUE (WaitAnalysis (PointState::InProgress, 0));
     EXPECT_FALSE (Button ("CancelButton")->isEnabled());
 
-    Click (dynamic_cast<juce::Button*> (wizard->GetBuilder()->FindComponent ("CloseButton")));
+    Click (Button ("CloseButton"));
     ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2; }, 20000));
     EXPECT_FALSE (window->isVisible());
     EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
@@ -394,7 +382,7 @@ TEST_F (CalibrationEndToEnd, CloseDuringAMeasurementLeavesCalibration)
 
 TEST_F (CalibrationEndToEnd, UnpluggedDuringPointTwoThenPluggedBackAndRunFromWelcome)
 {
-    left->setCalibrationPauseMs (400);
+    left->setCalibrationPauseMs (1500);
     const auto speaker = ConnectLeft();
     OpenAndEnter (speaker);
     CapturePoint (0);
