@@ -19,6 +19,7 @@ CalyraApplication::CalyraApplication() = default;
 CalyraApplication::~CalyraApplication()
 {
     model = nullptr;
+    mainController = nullptr;
     mainWindow = nullptr;
 }
 
@@ -33,8 +34,6 @@ const juce::String CalyraApplication::getApplicationVersion()
     return JUCE_APPLICATION_VERSION_STRING;
 }
 
-// The main controller's steps (binding model and view, its listeners, the first refresh) join it
-// when the controller exists.
 void CalyraApplication::initialise (const juce::String&)
 {
     auto* shared = SharedData::getInstance();
@@ -46,7 +45,34 @@ void CalyraApplication::initialise (const juce::String&)
 
     auto* mainView = shared->AddOwnedComponent (std::make_unique<Views::MainView>());
 
+    mainController = CreateMainController (*model, mainView);
     mainWindow = CreateMainWindow (getApplicationName(), mainView);
+    ConnectMainWindow (*mainController, *mainWindow);
+}
+
+std::unique_ptr<Controllers::Main> CalyraApplication::CreateMainController (Models::AppState& appState, juce::Component* mainView,
+                                                                            Controllers::DeviceManager::Timing timing)
+{
+    auto controller = std::make_unique<Controllers::Main> (timing);
+    controller->SetModel (&appState);
+    controller->SetView (mainView);
+    appState.AddAppStateListener (controller.get());
+    return controller;
+}
+
+void CalyraApplication::ConnectMainWindow (Controllers::Main& controller, MainWindow& window)
+{
+    window.removeComponentListener (&controller);
+    window.addComponentListener (&controller);
+    controller.RefreshView();
+}
+
+void CalyraApplication::DisconnectMainController (Controllers::Main& controller, Models::AppState& appState, MainWindow* window)
+{
+    appState.RemoveAppStateListener (&controller);
+
+    if (window != nullptr)
+        window->removeComponentListener (&controller);
 }
 
 std::unique_ptr<CalyraApplication::MainWindow> CalyraApplication::CreateMainWindow (const juce::String& name,
@@ -64,6 +90,9 @@ std::unique_ptr<CalyraApplication::MainWindow> CalyraApplication::CreateMainWind
 
 void CalyraApplication::shutdown()
 {
+    if (model != nullptr && mainController != nullptr)
+        DisconnectMainController (*mainController, *model, mainWindow.get());
+
     // The window's content saves the window scale as it goes; the main view stays with the
     // shared data.
     mainWindow = nullptr;
@@ -71,6 +100,10 @@ void CalyraApplication::shutdown()
 
 void CalyraApplication::systemRequestedQuit()
 {
+    // Leave the mini view first, so the window scale saved at shutdown is the full view's.
+    if (mainController != nullptr)
+        mainController->SetMiniViewModeEnabled (false);
+
     const auto* shared = SharedData::getInstanceWithoutCreating();
 
     if (MayQuit (shared))

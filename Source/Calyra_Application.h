@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Calyra_AppState.h"
+#include "Calyra_MainController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,9 +52,25 @@ public:
         its border, holding a MainWindowComponent around the view, centred and visible. */
     static std::unique_ptr<MainWindow> CreateMainWindow (const juce::String& name, juce::Component* mainView);
 
+    /** The main controller as the start-up makes it: bound to the model, given the main view
+        (which builds the main panel) and listening to the model's speaker data. */
+    static std::unique_ptr<Controllers::Main> CreateMainController (Models::AppState& model, juce::Component* mainView,
+                                                                    Controllers::DeviceManager::Timing timing = {});
+
+    /** The start-up's last steps: the controller hears the window's size and fills the view. */
+    static void ConnectMainWindow (Controllers::Main& controller, MainWindow& window);
+
+    /** The shutdown's first step: the controller stops hearing the model and the window. */
+    static void DisconnectMainController (Controllers::Main& controller, Models::AppState& model, MainWindow* window);
+
+    Controllers::Main* GetMainController() const noexcept   { return mainController.get(); }
+    Models::AppState* GetModel() const noexcept              { return model.get(); }
+    MainWindow* GetMainWindow() const noexcept               { return mainWindow.get(); }
+
 private:
-    // Declared in this order; the destructor deletes the model, then the window.
+    // Declared in this order; the destructor deletes the model, then the controller, then the window.
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<Controllers::Main> mainController;
     std::unique_ptr<Models::AppState> model;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalyraApplication)

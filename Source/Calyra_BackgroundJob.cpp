@@ -11,4 +11,21 @@ BackgroundJob::BackgroundJob (juce::String name, Job jobToRun, Completion comple
 {
 }
 
+//==============================================================================
+BackgroundJobHolder::~BackgroundJobHolder() = default;
+
+void BackgroundJobHolder::SetBackgroundJob (std::unique_ptr<BackgroundJob> job)
+{
+    // The previous job goes first: its thread has ended (or is waited for) before the new one is
+    // reachable through the slot.
+    auto previous = std::move (backgroundJob);
+    previous = nullptr;
+    backgroundJob = std::move (job);
+}
+
+bool BackgroundJobHolder::IsBackgroundJobRunning() const
+{
+    return backgroundJob != nullptr && backgroundJob->isThreadRunning();
+}
+
 } // namespace Corvane::Products::Calyra

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 namespace Corvane::Products::Calyra
 {
 
@@ -21,6 +23,32 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BackgroundJob)
+};
+
+/**
+    One owning slot for the firmware windows' background job. The main controller is one; the
+    windows receive a pointer to it and store each new job here. A job stays in the slot after its
+    work has ended, until the next one replaces it or the holder goes. Message thread.
+*/
+class BackgroundJobHolder
+{
+public:
+    BackgroundJobHolder() = default;
+    ~BackgroundJobHolder();
+
+    /** Takes the job; the one held before is destroyed, which waits until its work has ended. */
+    void SetBackgroundJob (std::unique_ptr<BackgroundJob> job);
+
+    /** The job held, or null. */
+    BackgroundJob* GetBackgroundJob() const noexcept   { return backgroundJob.get(); }
+
+    /** True while the job held is still working. */
+    bool IsBackgroundJobRunning() const;
+
+private:
+    std::unique_ptr<BackgroundJob> backgroundJob;
+
+    JUCE_DECLARE_NON_COPYABLE (BackgroundJobHolder)
 };
 
 } // namespace Corvane::Products::Calyra

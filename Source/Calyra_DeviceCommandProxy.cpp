@@ -20,21 +20,7 @@ juce::String ResultText (int result)
     return juce::String (result_name (result));
 }
 
-/** Calls the function with the family of the device code; false when no family owns the code. */
-template <typename Function>
-bool WithFamily (std::int32_t deviceCode, Function&& function)
-{
-    if (HW::CadrinFamily::Owns (deviceCode))
-        function (HW::CadrinFamily());
-    else if (HW::GavetFamily::Owns (deviceCode))
-        function (HW::GavetFamily());
-    else if (HW::DolvekFamily::Owns (deviceCode))
-        function (HW::DolvekFamily());
-    else
-        return false;
-
-    return true;
-}
+using HW::WithFamily;
 
 /** One wrapper call; a wrapper the link lacks fails like the middleware would. */
 template <typename Wrapper, typename Message>

@@ -3,6 +3,7 @@
 #include "Calyra_AppState.h"
 #include "Calyra_AppStateIds.h"
 #include "Calyra_FirmwareRules.h"
+#include "Calyra_SharedData.h"
 #include "Calyra_UserSettings.h"
 
 #include <DDBGLogger/DDBGLogger.h>
@@ -30,6 +31,10 @@ DeviceManager::DeviceManager (Calibration* calibrationControllerToUse, Timing ti
     deviceManagerBase = std::make_unique<DeviceManagerBase>();
     proxy = std::make_unique<DeviceCommandProxy> (this, this, deviceManagerBase.get());
     proxy->SetTiming (timing.proxy);
+
+    // The firmware requests write the images found in the application's firmware folder.
+    if (auto* shared = SharedData::getInstanceWithoutCreating())
+        proxy->SetFirmwareFolder (shared->GetFirmwareFolder().getFullPathName());
 
     calibrationController = calibrationControllerToUse;
     deviceManagerBase->AddListener (this);

@@ -95,6 +95,15 @@ public:
     void SetDelay (const HW::DeviceInfo& device, float milliseconds);
     void SetAutoStandby (const HW::DeviceInfo& device, int minutes);
 
+    /** Flip the first speaker's cached mute (or dim) and send the pair of flags to the first speaker
+        and, when valid, to the second, so both end alike. Nothing without a valid first speaker. */
+    void ToggleMute (const HW::DeviceInfo& first, const HW::DeviceInfo& second);
+    void ToggleDim (const HW::DeviceInfo& first, const HW::DeviceInfo& second);
+
+    /** The first speaker's active preset 1 (calibrated) becomes 0, any other becomes 1; the second
+        speaker, when valid and of the first's family, takes the same preset. */
+    void ToggleCalibrationPreset (const HW::DeviceInfo& first, const HW::DeviceInfo& second);
+
     /** Equal linkable settings; the input delay is left out while either delay lock is on. */
     bool AreLinkableSettingsEqual (const HW::DeviceInfo& a, const HW::DeviceInfo& b) const;
     bool AreVoiceAndRemoteSettingsEqual (const HW::DeviceInfo& a, const HW::DeviceInfo& b) const;

@@ -23,22 +23,6 @@ namespace
         return appModel != nullptr && static_cast<bool> (appModel->GetProperty (property, false));
     }
 
-    template <typename Settings>
-    bool AreControlsEqual (const Settings& a, const Settings& b)
-    {
-        return a.active_voice == b.active_voice && a.remote_function_button == b.remote_function_button
-               && a.remote_voice_button == b.remote_voice_button;
-    }
-
-    /** Calls f with the family's tag for a device code of a family; false for any other code. */
-    template <typename Function>
-    bool WithFamily (std::int32_t deviceCode, Function&& f)
-    {
-        if (HW::CadrinFamily::Owns (deviceCode))   { f (HW::CadrinFamily()); return true; }
-        if (HW::GavetFamily::Owns (deviceCode))    { f (HW::GavetFamily()); return true; }
-        if (HW::DolvekFamily::Owns (deviceCode))   { f (HW::DolvekFamily()); return true; }
-        return false;
-    }
 } // namespace
 
 template <typename Family>
@@ -70,7 +54,7 @@ bool DeviceManager::AreLinkableSettingsEqual (const HW::DeviceInfo& a, const HW:
     const auto delayLocked = IsOn (appModel, AppStateIds::WantDelayLockL) || IsOn (appModel, AppStateIds::WantDelayLockR);
     auto equal = false;
 
-    WithFamily (a.deviceCode, [&] (auto family)
+    HW::WithFamily (a.deviceCode, [&] (auto family)
     {
         using Family = decltype (family);
         auto left = GetCurrentSettings<Family> (a);
@@ -89,10 +73,10 @@ bool DeviceManager::AreVoiceAndRemoteSettingsEqual (const HW::DeviceInfo& a, con
 {
     auto equal = false;
 
-    WithFamily (a.deviceCode, [&] (auto family)
+    HW::WithFamily (a.deviceCode, [&] (auto family)
     {
         using Family = decltype (family);
-        equal = AreControlsEqual (GetCurrentSettings<Family> (a), GetCurrentSettings<Family> (b));
+        equal = HW::AreControlsEqual (GetCurrentSettings<Family> (a), GetCurrentSettings<Family> (b));
     });
 
     return equal;
@@ -212,7 +196,7 @@ void DeviceManager::SetDelay (const HW::DeviceInfo& device, float milliseconds)
     if (appState == nullptr)
         return;
 
-    WithFamily (device.deviceCode, [&] (auto family)
+    HW::WithFamily (device.deviceCode, [&] (auto family)
     {
         using Family = decltype (family);
 

@@ -1,13 +1,21 @@
 #include "Calyra_MainView.h"
 
+#include "Calyra_LayoutFactory.h"
+#include "Calyra_LookAndFeel.h"
+
+#include <Interface/CustomFactory.h>
+
 namespace Corvane::Products::Calyra::Views
 {
 
-// The application's layout factory and look-and-feel are installed here once they exist; until
-// then every widget gets the framework's look.
+// Before any panel is built: from here on every panel gets the application's painters, and
+// every component without a look of its own the application's look.
 MainView::MainView()
     : tooltipWindow (std::make_unique<juce::TooltipWindow>())
 {
+    PlexaLayout::Interface::SetCustomFactory (std::make_unique<LookAndFeel::LayoutFactory>());
+    juce::LookAndFeel::setDefaultLookAndFeel (LookAndFeel::CalyraLookAndFeel::getInstance());
+
     setOpaque (true);
     tooltipWindow->setOpaque (false);
 }

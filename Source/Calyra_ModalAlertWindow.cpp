@@ -1,9 +1,9 @@
 #include "Calyra_ModalAlertWindow.h"
 
+#include "Calyra_LookAndFeel.h"
 #include "Calyra_SharedData.h"
 
 #include <DDBGLogger/DDBGLogger.h>
-#include <LambdaButton.h>
 #include <ModalWindowCollector.h>
 
 namespace Corvane::Products::Calyra::Windows
@@ -12,30 +12,6 @@ namespace Corvane::Products::Calyra::Windows
 namespace
 {
 const juce::Identifier textProperty ("Text");
-
-/** The application's text painter is installed by the layout factory from the button's painter
-    node. Where no factory painted the button, the caption is drawn plainly from the same node so
-    the box never shows a blank button; this is the one place to drop once that painter is always
-    there. */
-void EnsureCaptionIsPainted (PlexaLayout::Interface::Builder& builder, const char* buttonId, const char* painterType)
-{
-    auto* button = builder.FindComponentAs<Plexa::LambdaButton> (buttonId);
-
-    if (button == nullptr || button->PaintFunction)
-        return;
-
-    auto node = builder.GetProperty (buttonId, painterType);
-
-    button->SetPaintFunction ([node] (Plexa::LambdaButton* self, juce::Graphics& g)
-    {
-        const auto area = self->getLocalBounds().toFloat().reduced (0.5f);
-        g.setColour (juce::Colour (self->isDown() ? 0xff1b1b1bu : 0xff323232u));
-        g.fillRoundedRectangle (area, 4.0f);
-        g.setColour (juce::Colour (self->isDown() ? 0xfff26522u : 0xffb3b3b3u));
-        g.setFont (12.0f);
-        g.drawText (node[textProperty].toString(), self->getLocalBounds(), juce::Justification::centred, true);
-    });
-}
 } // namespace
 
 //==============================================================================
@@ -52,7 +28,6 @@ ModalAlertComponent::ModalAlertComponent (const juce::String& panelName)
 
     builder->SetImageLoader (SharedData::getInstance()->GetImageLoader());
     builder->Build();
-    EnsureCaptionIsPainted (*builder, cancelButtonId, textPainterType);
 
     for (const auto* id : { cancelButtonId, okButtonId })
     {
@@ -155,8 +130,7 @@ void ModalAlertComponent::buttonClicked (juce::Button* button)
 ModalAlertWindow::ModalAlertWindow (const juce::String& panelName)
     : Plexa::DimmedWindow ({}, juce::Colour (backgroundColour), 0)
 {
-    // The application's look-and-feel (title bar, close button) is installed here once it exists;
-    // until then the framework's default draws the title bar.
+    setLookAndFeel (LookAndFeel::CalyraLookAndFeel::getInstance());
     content = std::make_unique<ModalAlertComponent> (panelName);
 
     setUsingNativeTitleBar (false);

@@ -6,7 +6,6 @@
 #include "Calyra_SpeakerModels.h"
 
 #include <DDBGLogger/DDBGLogger.h>
-#include <Identifiers.h>
 
 namespace Corvane::Products::Calyra::Widgets
 {
@@ -85,10 +84,6 @@ void ModalConnectionComponent::ShowSpeakerImage()
     const auto path = GetSpeakerImagePath (device);
     tree.setProperty (buttonOffPath, path, nullptr);
     tree.setProperty (buttonOnPath, path, nullptr);
-
-    // The framework's image button reads its picture from its normal image instead.
-    if (tree.getType() == PlexaLayout::Identifiers::ImageButton)
-        tree.setProperty (PlexaLayout::Identifiers::ButtonNormalImage, path, nullptr);
 }
 
 void ModalConnectionComponent::ShowButton (const juce::String& id, bool enabled)

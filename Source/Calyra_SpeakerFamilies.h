@@ -58,4 +58,43 @@ struct DolvekFamily
     static constexpr bool Owns (std::int32_t deviceCode) noexcept   { return deviceCode == 182; }
 };
 
+//==============================================================================
+/** Calls f with the family's tag (CadrinFamily, GavetFamily, DolvekFamily) for a device code of a
+    family; false, without a call, for any other code. */
+template <typename Function>
+bool WithFamily (std::int32_t deviceCode, Function&& f)
+{
+    if (CadrinFamily::Owns (deviceCode))   { f (CadrinFamily()); return true; }
+    if (GavetFamily::Owns (deviceCode))    { f (GavetFamily()); return true; }
+    if (DolvekFamily::Owns (deviceCode))   { f (DolvekFamily()); return true; }
+    return false;
+}
+
+/** The family of a pair: Cadrin when either code is Cadrin's, else Gavet when either is 191, else
+    Dolvek when either is 182; false, without a call, otherwise. */
+template <typename Function>
+bool WithPairFamily (std::int32_t first, std::int32_t second, Function&& f)
+{
+    if (CadrinFamily::Owns (first) || CadrinFamily::Owns (second))   { f (CadrinFamily()); return true; }
+    if (GavetFamily::Owns (first) || GavetFamily::Owns (second))     { f (GavetFamily()); return true; }
+    if (DolvekFamily::Owns (first) || DolvekFamily::Owns (second))   { f (DolvekFamily()); return true; }
+    return false;
+}
+
+/** A speaker's controls: its active voice and the four remote buttons' functions and voices. */
+template <typename Settings>
+bool AreControlsEqual (const Settings& a, const Settings& b) noexcept
+{
+    return a.active_voice == b.active_voice && a.remote_function_button == b.remote_function_button
+           && a.remote_voice_button == b.remote_voice_button;
+}
+
+template <typename Settings>
+void CopyControls (const Settings& from, Settings& to) noexcept
+{
+    to.active_voice = from.active_voice;
+    to.remote_function_button = from.remote_function_button;
+    to.remote_voice_button = from.remote_voice_button;
+}
+
 } // namespace Corvane::HW

@@ -107,4 +107,11 @@ juce::Rectangle<int> FullViewBounds (juce::Rectangle<int> current, juce::Point<i
     return bounds;
 }
 
+juce::Point<int> MiniViewDragOffset (juce::Point<float> pressInFrame, juce::BorderSize<int> windowBorder,
+                                     float horizontalScale, float verticalScale)
+{
+    return { (int) (-(pressInFrame.x + (float) windowBorder.getLeft()) * horizontalScale),
+             (int) (-(pressInFrame.y + (float) windowBorder.getTop()) * verticalScale) };
+}
+
 } // namespace Corvane::Products::Calyra::WindowGeometry

@@ -49,4 +49,10 @@ juce::Rectangle<int> MiniViewBounds (juce::Point<int> desktopPivot, juce::Point<
 juce::Rectangle<int> FullViewBounds (juce::Rectangle<int> current, juce::Point<int> size, juce::Point<int> pivot,
                                      juce::Point<int> miniPivot, Ratios ratios, juce::Rectangle<int> userArea);
 
+/** The offset from the mouse to the window's top-left corner while the mini view is dragged by its
+    title: the press position in the frame plus the window border, negated, times the interface
+    scale, cut toward zero. */
+juce::Point<int> MiniViewDragOffset (juce::Point<float> pressInFrame, juce::BorderSize<int> windowBorder,
+                                     float horizontalScale, float verticalScale);
+
 } // namespace Corvane::Products::Calyra::WindowGeometry

@@ -2,7 +2,10 @@
 #include "SnapshotSupport.h"
 
 #include <Calyra_CustomAlertWindow.h>
+#include <Calyra_LayoutFactory.h>
+#include <Calyra_LookAndFeel.h>
 #include <Calyra_ModalAlertWindow.h>
+#include <Interface/CustomFactory.h>
 #include <LambdaButton.h>
 #include <LambdaComponent.h>
 #include <ModalWindowCollector.h>
@@ -20,12 +23,15 @@ struct DialogFixture : ::testing::Test
         env.SetResPath (juce::File (CALYRA_TEST_PACK));
         ASSERT_NE (env.Start(), nullptr);
         ASSERT_TRUE (env.Start()->IsInitialised());
+        // The application's painters, as the main view installs them.
+        Corvane::PlexaLayout::Interface::SetCustomFactory (std::make_unique<LookAndFeel::LayoutFactory>());
         host.setSize (1000, 700);
     }
 
     void TearDown() override
     {
         host.RemoveAllModalWindows();
+        Corvane::PlexaLayout::Interface::SetCustomFactory (nullptr);
     }
 
     void Snapshot (const juce::String& name)
@@ -218,6 +224,21 @@ TEST_F (DialogFixture, MessageBoxShowsOneCentredButton)
     window->SetButtonText ("OK");
 
     Snapshot ("message-box");
+
+    // The application's look draws the title bar; the text painter draws the caption.
+    EXPECT_EQ (&window->getLookAndFeel(), LookAndFeel::CalyraLookAndFeel::getInstance());
+    auto* painted = dynamic_cast<Corvane::Plexa::LambdaButton*> (cancel);
+    ASSERT_NE (painted, nullptr);
+    EXPECT_TRUE ((bool) painted->PaintFunction);
+
+    const auto image = calyra::testing::PaintComponent (*window);
+    const juce::Colour bar (0xff323232), grey (0xffb3b3b3);
+    const auto titleBar = juce::Rectangle<int> (0, 0, window->getWidth(), window->getTitleBarHeight()).reduced (2);
+    EXPECT_TRUE (calyra::testing::PixelNear (image, titleBar.getX() + 2, titleBar.getCentreY(), bar, 1));
+    EXPECT_GT (calyra::testing::CountPixelsNear (image, titleBar, grey, 24), 10) << "the title";
+    const auto face = window->getLocalArea (cancel, cancel->getLocalBounds());
+    EXPECT_TRUE (calyra::testing::PixelNear (image, face.getX() + 4, face.getCentreY(), bar, 1));
+    EXPECT_GT (calyra::testing::CountPixelsNear (image, face, grey, 24), 5) << "the caption";
 }
 
 // Before any caption is set, the painter node's own text stays.

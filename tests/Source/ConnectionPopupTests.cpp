@@ -2,9 +2,14 @@
 
 #include <Calyra_AppState.h>
 #include <Calyra_AppStateIds.h>
+#include <Calyra_LayoutFactory.h>
 #include <Calyra_MainControllerPopups.h>
 #include <Calyra_MainView.h>
 #include <Calyra_SpeakerModels.h>
+#include <Interface/CustomFactory.h>
+#include <ImageButton.h>
+#include <LambdaButton.h>
+#include <SnapshotSupport.h>
 
 using namespace Corvane::Products::Calyra;
 using Corvane::HW::DeviceInfo;
@@ -27,6 +32,13 @@ struct PopupFixture : ::testing::Test
         env.SetResPath (juce::File (CALYRA_TEST_PACK));
         ASSERT_NE (env.Start(), nullptr);
         ASSERT_TRUE (env.Start()->IsInitialised());
+        // The application's painters, as the main view installs them.
+        Corvane::PlexaLayout::Interface::SetCustomFactory (std::make_unique<LookAndFeel::LayoutFactory>());
+    }
+
+    void TearDown() override
+    {
+        Corvane::PlexaLayout::Interface::SetCustomFactory (nullptr);
     }
 
     ShellEnvironment env;
@@ -107,9 +119,58 @@ TEST_F (PopupFixture, FillsItsLabelsAndPicture)
     EXPECT_EQ (tree["ButtonOffPath"].toString(), "Speakers/6_Hollin_Left.png");
     EXPECT_EQ (tree["ButtonOnPath"].toString(), "Speakers/6_Hollin_Left.png");
 
-    auto* image = builder->FindComponentAs<juce::ImageButton> ("SpeakerImage");
+    auto* image = builder->FindComponentAs<Corvane::Plexa::ImageButton> ("SpeakerImage");
     ASSERT_NE (image, nullptr);
-    EXPECT_TRUE (image->getNormalImage().isValid()) << "the picture comes from the pack's @2x file";
+    EXPECT_TRUE (image->GetNormalImage (false).isValid()) << "the picture comes from the pack's @2x file";
+    EXPECT_TRUE (image->GetNormalImage (true).isValid());
+}
+
+// The panel's buttons are the toolkit's, drawn by the application's text painter; the popup is a
+// rounded grey card with the speaker's picture.
+TEST_F (PopupFixture, ButtonsAreDrawnByTheTextPainter)
+{
+    model.SetProperty (AppStateIds::CurrentDeviceL, "137|SN-L|1.4.1");
+    Widgets::ModalConnectionComponent popup (Device (137, "SN-R", "1.4.1"), model, "DeviceConnected.xml");
+    auto* builder = popup.GetBuilder();
+    ASSERT_NE (builder, nullptr);
+
+    const struct { const char* id; const char* caption; } buttons[] = {
+        { "OkButton", "OK" }, { "ConnectToRight", "RIGHT" }, { "ConnectToLeft", "LEFT" },
+    };
+
+    for (const auto& b : buttons)
+    {
+        auto* button = builder->FindComponentAs<Corvane::Plexa::LambdaButton> (b.id);
+        ASSERT_NE (button, nullptr) << b.id;
+        EXPECT_TRUE ((bool) button->PaintFunction) << b.id;
+        EXPECT_FALSE (button->getClickingTogglesState()) << b.id;
+        EXPECT_EQ (builder->GetProperty (b.id, "LambdaButtonTextPainter")["Text"].toString(), b.caption);
+    }
+
+    EXPECT_NE (builder->FindComponentAs<Corvane::Plexa::ImageButton> ("SpeakerImage"), nullptr);
+
+    auto image = calyra::testing::PaintComponent (popup);
+    calyra::testing::SavePng (juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile ("snapshots"), "connection-popup", image);
+
+    using calyra::testing::CountPixelsNear;
+    using calyra::testing::PixelNear;
+    EXPECT_TRUE (PixelNear (image, 150, 110, juce::Colour (0xff323232), 2)) << "the card";
+    EXPECT_LT (image.getPixelAt (0, 0).getAlpha(), 200) << "rounded corners";
+    EXPECT_TRUE (PixelNear (image, 110, 130, juce::Colour (0xff464646), 2)) << "OK's face";
+    EXPECT_GT (CountPixelsNear (image, { 105, 126, 90, 32 }, juce::Colour (0xffeaeaea), 24), 5) << "OK's caption";
+    EXPECT_TRUE (PixelNear (image, 205, 130, juce::Colour (0xff1b1b1b), 2)) << "RIGHT's face";
+    EXPECT_GT (CountPixelsNear (image, { 200, 126, 90, 32 }, juce::Colour (0xffb3b3b3), 24), 5) << "RIGHT's caption";
+    // LEFT is shown but disabled: its caption at half alpha.
+    EXPECT_EQ (CountPixelsNear (image, { 10, 126, 90, 32 }, juce::Colour (0xffb3b3b3), 24), 0) << "LEFT dimmed";
+    EXPECT_GT (CountPixelsNear (image, { 20, 12, 64, 96 }, juce::Colour (0xff323232), 2), 0);
+    EXPECT_LT (CountPixelsNear (image, { 20, 12, 64, 96 }, juce::Colour (0xff323232), 2), 64 * 96 - 200) << "the picture";
+
+    // Held down, the face turns to the accent and the caption dark.
+    auto* ok = builder->FindComponentAs<juce::Button> ("OkButton");
+    ok->setState (juce::Button::buttonDown);
+    image = calyra::testing::PaintComponent (popup);
+    EXPECT_TRUE (PixelNear (image, 110, 130, juce::Colour (0xfff26522), 2));
+    ok->setState (juce::Button::buttonNormal);
 }
 
 // Which buttons the popup offers follows the speakers already placed.

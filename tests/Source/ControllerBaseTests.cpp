@@ -3,7 +3,9 @@
 #include "ShellTestSupport.h"
 
 #include <Calyra_ControllerBase.h>
+#include <Calyra_LayoutFactory.h>
 #include <Calyra_TopBarController.h>
+#include <Interface/CustomFactory.h>
 #include <LambdaButton.h>
 #include <SnapshotSupport.h>
 
@@ -128,6 +130,8 @@ TEST (TopBar, ItsPanelHasTheFourWidgetsAndTheLogoMenuNeedsCtrl)
     env.SetResPath (juce::File (CALYRA_TEST_PACK));
     ASSERT_TRUE (env.Start() != nullptr && env.Start()->IsInitialised());
 
+    // The application's painters, as the main view installs them.
+    Corvane::PlexaLayout::Interface::SetCustomFactory (std::make_unique<LookAndFeel::LayoutFactory>());
     juce::Component view;
     Controllers::TopBar topBar;
     int menusShown = 0;
@@ -140,19 +144,30 @@ TEST (TopBar, ItsPanelHasTheFourWidgetsAndTheLogoMenuNeedsCtrl)
 
     auto* alert = dynamic_cast<Corvane::Plexa::LambdaButton*> (view.findChildWithID ("Alert"));
     ASSERT_NE (alert, nullptr);
-    alert->SetPaintFunction ([] (Corvane::Plexa::LambdaButton* b, juce::Graphics& g)
-    {
-        g.setColour (juce::Colour (0xfff26522));
-        g.fillEllipse (b->getLocalBounds().toFloat().reduced (4.0f));
-    });
 
-    calyra::testing::SavePng (juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile ("snapshots"), "topbar-no-alert",
-                              calyra::testing::PaintComponent (view));
+    // Every button of the strip is painted by its painter: the logo's caption, the icons.
+    for (const auto* id : { "NewCorvaneLogo", "Alert", "Settings", "TopBarMiniViewButton" })
+    {
+        auto* button = dynamic_cast<Corvane::Plexa::LambdaButton*> (view.findChildWithID (id));
+        ASSERT_NE (button, nullptr) << id;
+        EXPECT_TRUE ((bool) button->PaintFunction) << id;
+    }
+
+    const juce::Colour grey (0xffb3b3b3), accent (0xfff26522);
+    auto image = calyra::testing::PaintComponent (view);
+    calyra::testing::SavePng (juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile ("snapshots"), "topbar-no-alert", image);
     EXPECT_FALSE (alert->isVisible());
+    EXPECT_TRUE (calyra::testing::PixelNear (image, 500, 20, juce::Colour (0xff262626), 1));
+    EXPECT_GT (calyra::testing::CountPixelsNear (image, { 12, 8, 140, 29 }, grey, 16), 20) << "the logo";
+    EXPECT_GT (calyra::testing::CountPixelsNear (image, { 1038, 8, 40, 29 }, grey, 16), 20) << "the settings icon";
+    EXPECT_GT (calyra::testing::CountPixelsNear (image, { 1086, 8, 40, 29 }, grey, 16), 20) << "the mini-view icon";
+    EXPECT_EQ (calyra::testing::CountPixelsNear (image, { 990, 8, 40, 29 }, accent, 40), 0);
+
     topBar.SetAlertVisible (true);
-    calyra::testing::SavePng (juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile ("snapshots"), "topbar-alert",
-                              calyra::testing::PaintComponent (view));
+    image = calyra::testing::PaintComponent (view);
+    calyra::testing::SavePng (juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile ("snapshots"), "topbar-alert", image);
     EXPECT_TRUE (alert->isVisible());
+    EXPECT_GT (calyra::testing::CountPixelsNear (image, { 990, 8, 40, 29 }, accent, 16), 20) << "the alert icon";
 
     int first = 0, second = 0;
     topBar.SetAlertAction ([&] { ++first; });
@@ -179,4 +194,5 @@ TEST (TopBar, ItsPanelHasTheFourWidgetsAndTheLogoMenuNeedsCtrl)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     EXPECT_EQ (menusShown, 1);
+    Corvane::PlexaLayout::Interface::SetCustomFactory (nullptr);
 }

@@ -96,6 +96,16 @@ TEST (WindowGeometry, FullViewReturnsThroughThePivotAndStaysInTheUserArea)
                juce::Rectangle<int> (100, 50, 1140, 700));
 }
 
+TEST (WindowGeometry, MiniViewDragOffsetScalesThePressAndTheBorder)
+{
+    // 10 pixels right of the frame's left edge at a horizontal scale of 1.5, no border: -15.
+    EXPECT_EQ (WindowGeometry::MiniViewDragOffset ({ 10.0f, 4.0f }, {}, 1.5f, 1.0f), juce::Point<int> (-15, -4));
+    // The border counts before the scale; the result is cut toward zero.
+    EXPECT_EQ (WindowGeometry::MiniViewDragOffset ({ 10.0f, 4.5f }, juce::BorderSize<int> (3, 2, 0, 0), 1.25f, 1.5f),
+               juce::Point<int> (-15, -11));
+    EXPECT_EQ (WindowGeometry::MiniViewDragOffset ({ 0.0f, 0.0f }, {}, 2.0f, 2.0f), juce::Point<int> (0, 0));
+}
+
 // The window scale is restored from and saved to the user settings.
 TEST (MainWindowComponent, RestoresAndSavesTheWindowScale)
 {

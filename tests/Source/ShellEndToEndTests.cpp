@@ -10,6 +10,7 @@
 #include <Calyra_DeviceCommandProxy.h>
 #include <Calyra_MainControllerPopups.h>
 #include <Calyra_MainView.h>
+#include <ImageButton.h>
 #include <SpeakerSim.h>
 
 using namespace Corvane::Products::Calyra;
@@ -104,7 +105,7 @@ TEST (ShellEndToEnd, TheSecondSpeakerIsOfferedTheRightSide)
     EXPECT_EQ (builder->FindComponentAs<juce::Label> ("DeviceID")->getText(), "Rulvan");
     EXPECT_EQ (builder->FindComponentAs<juce::Label> ("SerialNumber")->getText(), "SN-R");
     EXPECT_EQ (builder->FindComponentAs<juce::Label> ("fwVersion")->getText(), second.fwVersion.text);
-    EXPECT_TRUE (builder->FindComponentAs<juce::ImageButton> ("SpeakerImage")->getNormalImage().isValid());
+    EXPECT_TRUE (builder->FindComponentAs<Corvane::Plexa::ImageButton> ("SpeakerImage")->GetNormalImage (false).isValid());
     auto* toRight = builder->FindComponent ("ConnectToRight");
     auto* toLeft = builder->FindComponent ("ConnectToLeft");
     EXPECT_TRUE (toRight->isVisible() && toRight->isEnabled());

@@ -220,12 +220,8 @@ void PlexaComboBox::ComboBoxLookAndFeel::drawComboBox (juce::Graphics& g, int wi
     const auto arrowX = (float) Number (Get ("ArrowX")), arrowY = (float) Number (Get ("ArrowY"));
 
     if (arrowW > 0.0f && arrowH > 0.0f)
-    {
-        juce::Path arrow;
-        arrow.addTriangle (arrowX, arrowY, arrowX + arrowW, arrowY, arrowX + arrowW / 2.0f, arrowY + arrowH);
-        g.setColour (box.findColour (juce::ComboBox::arrowColourId).withAlpha (box.isEnabled() ? 0.9f : 0.2f));
-        g.fillPath (arrow);
-    }
+        DrawArrow (g, { arrowX, arrowY, arrowW, arrowH },
+                   box.findColour (juce::ComboBox::arrowColourId).withAlpha (box.isEnabled() ? 0.9f : 0.2f));
 
     const auto index = box.getSelectedItemIndex();
 
@@ -238,6 +234,14 @@ void PlexaComboBox::ComboBoxLookAndFeel::drawComboBox (juce::Graphics& g, int wi
                                                      juce::jmax ((float) height - 2.0f * inset, 0.0f)),
                           juce::RectanglePlacement::centred, 1.0f);
     }
+}
+
+void PlexaComboBox::ComboBoxLookAndFeel::DrawArrow (juce::Graphics& g, juce::Rectangle<float> box, juce::Colour colour)
+{
+    juce::Path arrow;
+    arrow.addTriangle (box.getX(), box.getY(), box.getRight(), box.getY(), box.getCentreX(), box.getBottom());
+    g.setColour (colour);
+    g.fillPath (arrow);
 }
 
 void PlexaComboBox::ComboBoxLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)

@@ -44,8 +44,14 @@ public:
         void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
         void drawLabel (juce::Graphics&, juce::Label&) override;
 
-    private:
+    protected:
+        /** The arrow in the box ("ArrowX", "ArrowY", "ArrowWidth", "ArrowHeight"): a filled
+            triangle here; a look that builds on this one may draw it its own way. */
+        virtual void DrawArrow (juce::Graphics& g, juce::Rectangle<float> arrowBox, juce::Colour colour);
+
         juce::var Get (const char* attribute) const   { return (*node)[attribute]; }
+
+    private:
         juce::Font SizedFont (juce::Font font, juce::ComboBox& box) const;
 
         juce::ComboBox* comboBox;
