@@ -114,4 +114,10 @@ void AppState::RemoveCachedData (const HW::DeviceInfo& device)
     Forget<HW::DolvekFamily> (device);
 }
 
+int CurrentAlertType (const Base* model)
+{
+    const auto* appState = dynamic_cast<const AppState*> (model);
+    return appState != nullptr ? appState->currentAlertType : 0;
+}
+
 } // namespace Corvane::Products::Calyra::Models

@@ -133,4 +133,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AppState)
 };
 
+/** The alert type last shown in the top bar when the model is the application state, else 0. */
+int CurrentAlertType (const Base* model);
+
 } // namespace Corvane::Products::Calyra::Models

@@ -90,8 +90,7 @@ HW::DeviceInfo DeviceManager::CurrentDevice (const juce::Identifier& side) const
 
 int DeviceManager::CurrentAlertType() const
 {
-    auto* appState = dynamic_cast<Models::AppState*> (const_cast<DeviceManager*> (this)->GetModel());
-    return appState != nullptr ? appState->currentAlertType : 0;
+    return Models::CurrentAlertType (const_cast<DeviceManager*> (this)->GetModel());
 }
 
 //==============================================================================

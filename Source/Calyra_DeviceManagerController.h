@@ -119,6 +119,11 @@ public:
     Cadrin::DeviceManager* GetCadrinManager() const noexcept                           { return cadrinManager; }
     Gavet::DeviceManager* GetGavetManager() const noexcept                             { return gavetManager; }
     Dolvek::DeviceManager* GetDolvekManager() const noexcept                           { return dolvekManager; }
+
+    /** The family's manager, chosen by its tag (HW::CadrinFamily, ...), for code generic over families. */
+    Cadrin::DeviceManager* GetFamilyManager (HW::CadrinFamily) const noexcept          { return cadrinManager; }
+    Gavet::DeviceManager* GetFamilyManager (HW::GavetFamily) const noexcept            { return gavetManager; }
+    Dolvek::DeviceManager* GetFamilyManager (HW::DolvekFamily) const noexcept          { return dolvekManager; }
     bool IsStartupComplete() const noexcept                                            { return startupComplete; }
 
     /** The side's key in currentDevices: 2 for the left side, 3 for any other. */

@@ -240,6 +240,10 @@ public:
     void DisplayFirmwareUpdateWindow (std::vector<HW::DeviceInfo> devices, std::vector<juce::Identifier> sides) override;
     void DisplayFirmwareRecoveryWindow() override;
 
+    /** True, with a log line, while a firmware window is open: both kinds keep their job in this
+        controller's one slot, where a second job would end the first. */
+    bool RefuseSecondFirmwareWindow() const;
+
     //==============================================================================
     // What tests and the application read.
 

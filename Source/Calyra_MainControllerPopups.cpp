@@ -2,6 +2,9 @@
 
 #include "Calyra_AppState.h"
 
+#include <DDBGLogger/DDBGLogger.h>
+#include <ModalWindowCollector.h>
+
 namespace Corvane::Products::Calyra::Controllers
 {
 
@@ -35,6 +38,24 @@ void ShowMenuTree (juce::Component* target, const PopupMenuRecord& root, const s
 
     if (callback != nullptr)
         callback (chosen);
+}
+
+juce::Component* ShowInModalCollector (std::unique_ptr<juce::Component> window, juce::Component* view)
+{
+    auto* collector = dynamic_cast<Plexa::ModalWindowCollector*> (view);
+
+    if (collector == nullptr && view != nullptr)
+        collector = Plexa::ModalWindowCollector::FindInParents (view);
+
+    if (collector == nullptr || window == nullptr)
+    {
+        DDBG ("Main: ERROR: no modal-window collector at or above the main view, window not shown");
+        return nullptr;
+    }
+
+    auto* shown = window.release();
+    collector->AddModalWindow (shown, view);
+    return shown;
 }
 
 } // namespace Corvane::Products::Calyra::Controllers

@@ -27,6 +27,18 @@ void ShowDeviceConnectedModal (std::unique_ptr<Widgets::ModalConnectionComponent
     the chosen item's id, or 0 when the menu was dismissed. */
 void ShowMenuTree (juce::Component* target, const PopupMenuRecord& root, const std::function<void (int)>& callback);
 
+/** Hands the window to the modal-window collector at or above the view (the view itself first),
+    which shows it centred over the view and owns it from then on. Without a collector the window is
+    deleted here and null returned, so no window is left unowned. */
+juce::Component* ShowInModalCollector (std::unique_ptr<juce::Component> window, juce::Component* view);
+
+template <typename Window>
+Window* ShowInModalCollector (std::unique_ptr<Window> window, juce::Component* view)
+{
+    auto* raw = window.get();
+    return ShowInModalCollector (std::unique_ptr<juce::Component> (std::move (window)), view) != nullptr ? raw : nullptr;
+}
+
 /** The panel document of the connection popup. */
 inline const juce::String deviceConnectedPanel { "DeviceConnected.xml" };
 
