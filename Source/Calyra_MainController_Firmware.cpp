@@ -63,7 +63,7 @@ void Main::DisplayFirmwareUpdateWindow (std::vector<HW::DeviceInfo> devices, std
 
         if (firmwareUpdateWindow != nullptr)
         {
-            const auto speakers = firmwareUpdateWindow->GetDevices();
+            const auto speakers = GetFirmwareUpdateWindow()->GetDevices();
 
             if (! std::all_of (speakers.begin(), speakers.end(), IsUpToDate))
                 RefreshView();
@@ -77,7 +77,7 @@ void Main::DisplayFirmwareUpdateWindow (std::vector<HW::DeviceInfo> devices, std
         LogCompletion ("Firmware Update Completed", success, message);
 
         if (firmwareUpdateWindow != nullptr)
-            ShowJobResult (firmwareUpdateWindow->GetComponent(), success);
+            ShowJobResult (GetFirmwareUpdateWindow()->GetComponent(), success);
 
         if (! success)
             RefreshView();
@@ -104,7 +104,7 @@ void Main::DisplayFirmwareRecoveryWindow()
         LogCompletion ("Firmware recovery Completed", success, message);
 
         if (firmwareRecoveryWindow != nullptr)
-            ShowJobResult (firmwareRecoveryWindow->GetComponent(), success);
+            ShowJobResult (GetFirmwareRecoveryWindow()->GetComponent(), success);
 
         if (! success)
             RefreshView();

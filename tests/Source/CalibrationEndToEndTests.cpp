@@ -1,7 +1,8 @@
-// The calibration wizard end to end: the real middleware and device command proxy under the
-// device-manager controller, simulated speakers running the calibration procedure on
-// pseudo-terminals, and the wizard's panels in a window under Xvfb. The buttons found in the
-// panels are pressed; every step and state leaves a PNG in build/tests/Source/calibration/.
+// The calibration wizard end to end: the application's model, main view, main controller and
+// main window made by the application's own construction code, the real middleware and device
+// command proxy, and simulated speakers running the calibration procedure on pseudo-terminals,
+// under Xvfb. The buttons found in the panels are pressed ("CalibrationButtonL" opens the
+// wizard); every step and state leaves a PNG in build/tests/Source/calibration/.
 
 #include "ProxyTestSupport.h"
 #include "CalibrationTestSupport.h"
@@ -9,9 +10,12 @@
 
 #include <Calyra_AppState.h>
 #include <Calyra_AppStateIds.h>
+#include <Calyra_Application.h>
 #include <Calyra_CalibrationController.h>
 #include <Calyra_DeviceManagerController.h>
-#include <Calyra_LayoutFactory.h>
+#include <Calyra_EqualizerCurves.h>
+#include <Calyra_MainController.h>
+#include <Calyra_MainView.h>
 #include <Calyra_WizardProgressBar.h>
 #include <SnapshotSupport.h>
 #include <SpeakerSim.h>
@@ -30,60 +34,6 @@ namespace
 {
 constexpr std::uint8_t BEGIN = 0, MEASURE = 1, END = 2;
 
-/** What the main controller does for the wizard: turns its requests into calibration commands
-    (END then BEGIN to enter, MEASURE per point, END to leave), follows the view's visibility and
-    the current speakers, and hides the view when the device side asks. */
-struct MainStandIn : Calibration::Listener,
-                     Controllers::DeviceManager::Listener,
-                     Models::Base::Listener
-{
-    void RequestCalibrationStep (const DeviceInfo& d) override    { Send (d, BEGIN + 1); }
-    void RequestEnterCalibration (const DeviceInfo& d) override   { Send (d, END); Send (d, BEGIN); }
-    void RequestExitCalibration (const DeviceInfo& d) override    { Send (d, END); }
-
-    void Send (const DeviceInfo& device, std::uint8_t command)
-    {
-        using Command = HW::CadrinFamily::CalibrationCommand::Command;
-
-        if (HW::CadrinFamily::Owns (device.deviceCode))
-            controller->GetCadrinManager()->TriggerSetCalibrationCommand (device, static_cast<Command> (command));
-    }
-
-    void HideCalibrationView() override
-    {
-        wizard->SetDevice ({});
-        model->SetProperty (AppStateIds::CalibrationViewVisible, false);
-    }
-
-    void ModelPropertyChanged (juce::Identifier property, juce::var value) override
-    {
-        if (property == AppStateIds::CurrentDeviceL || property == AppStateIds::CurrentDeviceR)
-            controller->SelectSpeaker (property, DeviceInfo::FromVar (value));
-
-        if (property == AppStateIds::CalibrationViewVisible)
-        {
-            view->setVisible (static_cast<bool> (value));
-
-            if (! static_cast<bool> (value))
-            {
-                wizard->SetDevice ({});
-                wizard->GoToStep (Calibration::Welcome);
-            }
-        }
-    }
-
-    void ShowCalibrationView (const DeviceInfo& device)
-    {
-        wizard->SetDevice (device);
-        model->SetProperty (AppStateIds::CalibrationViewVisible, true);
-    }
-
-    Models::AppState* model = nullptr;
-    Calibration* wizard = nullptr;
-    Controllers::DeviceManager* controller = nullptr;
-    juce::Component* view = nullptr;
-};
-
 void SetFirmware (calyra::sim::SpeakerSim& speaker)
 {
     auto identity = speaker.state<cs::msg::BoardIdentity>();
@@ -100,17 +50,11 @@ protected:
         env.SetResPath (juce::File (CALYRA_TEST_PACK));
         auto* shared = env.Start();
         ASSERT_TRUE (shared != nullptr && shared->IsInitialised());
-        Corvane::PlexaLayout::Interface::SetCustomFactory (std::make_unique<LookAndFeel::LayoutFactory>());
         ASSERT_TRUE (tree.isValid());
         middleware = std::make_unique<calyra::testing::proxy::RealMiddlewareOnFakeTree> (tree.roots());
 
         left = MakeSpeaker ("SN-L");
         right = MakeSpeaker ("SN-R");
-
-        window = std::make_unique<juce::Component>();
-        window->setSize (1140, 655);
-        window->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        window->setVisible (true);
 
         Controllers::DeviceManager::Timing timing;
         timing.startupTickMs = 10;
@@ -118,46 +62,36 @@ protected:
         timing.proxy.blockingStartPauseMs = 10;
         timing.proxy.connectionDebounceMs = 50;
 
-        wizard = std::make_unique<Calibration>();
-        controller = std::make_unique<Controllers::DeviceManager> (wizard.get(), timing);
-        controller->GetCadrinManager()->AddListener (wizard.get());
-        controller->GetGavetManager()->AddListener (wizard.get());
-        controller->GetDolvekManager()->AddListener (wizard.get());
+        // As the application starts: model, main view (owned by the shared data), controller, window.
+        model = std::make_unique<Models::AppState>();
+        mainView = shared->AddOwnedComponent (std::make_unique<Views::MainView>());
+        main = CalyraApplication::CreateMainController (*model, mainView, timing);
+        mainWindow = CalyraApplication::CreateMainWindow ("Calyra", mainView);
+        CalyraApplication::ConnectMainWindow (*main, *mainWindow);
 
-        main.model = &model;
-        main.wizard = wizard.get();
-        main.controller = controller.get();
-        main.view = window.get();
-        wizard->AddListener (&main);
-        controller->AddListener (&main);
-        controller->SetModel (&model);
-        model.AddListener (&main);
-        wizard->SetModel (&model);
-        wizard->SetView (window.get());
-        window->setVisible (false);
+        wizard = main->GetCalibrationController();
+        controller = main->GetDeviceManager();
+        ASSERT_NE (wizard, nullptr);
+        ASSERT_NE (wizard->GetView(), nullptr);
 
         ASSERT_TRUE (PumpMessagesUntil ([this] { return Listed ("SN-L").IsValid() && Listed ("SN-R").IsValid(); }, 30000));
     }
 
     void TearDown() override
     {
-        if (controller != nullptr)
-        {
-            model.RemoveListener (&main);
-            controller->RemoveListener (&main);
-            controller->GetCadrinManager()->RemoveListener (wizard.get());
-            controller->GetGavetManager()->RemoveListener (wizard.get());
-            controller->GetDolvekManager()->RemoveListener (wizard.get());
-            controller->SetModel (nullptr);
-        }
+        if (main != nullptr)
+            CalyraApplication::DisconnectMainController (*main, *model, mainWindow.get());
 
-        controller = nullptr;
-        wizard = nullptr;
-        window = nullptr;
+        mainWindow = nullptr;
+        main = nullptr;
+        model = nullptr;
         left = nullptr;
         right = nullptr;
         middleware = nullptr;
     }
+
+    /** The wizard's view, which the main controller shows and hides. */
+    juce::Component& View() const   { return *wizard->GetView(); }
 
     std::unique_ptr<calyra::sim::SpeakerSim> MakeSpeaker (const std::string& serial)
     {
@@ -177,7 +111,7 @@ protected:
         return {};
     }
 
-    DeviceInfo Side (const juce::Identifier& side) const   { return DeviceInfo::FromVar (model.GetProperty (side, {})); }
+    DeviceInfo Side (const juce::Identifier& side) const   { return DeviceInfo::FromVar (model->GetProperty (side, {})); }
 
     /** Chooses the speaker for the left side and waits until it is confirmed there. */
     DeviceInfo ConnectLeft()
@@ -208,14 +142,16 @@ protected:
 
     void Snapshot (const juce::String& name)
     {
-        calyra::testing::calibration::Snapshot (*wizard, *window, juce::File (CALYRA_TEST_OUTPUT_DIR), name);
+        calyra::testing::calibration::Snapshot (*wizard, View(), juce::File (CALYRA_TEST_OUTPUT_DIR), name);
     }
 
     /** Opens the wizard for the speaker and runs it to Room Analysis through Next twice. */
     void OpenAndEnter (const DeviceInfo& speaker, const char* snapshotPrefix = nullptr)
     {
-        main.ShowCalibrationView (speaker);
-        ASSERT_TRUE (window->isVisible());
+        ASSERT_EQ (Side (AppStateIds::CurrentDeviceL), speaker);
+        Click (MainButton ("CalibrationButtonL"));
+        ASSERT_TRUE (View().isVisible());
+        ASSERT_EQ (wizard->GetDevice(), speaker);
         ASSERT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
 
         if (snapshotPrefix != nullptr)
@@ -244,15 +180,22 @@ protected:
         return static_cast<int> (std::count (commands.begin(), commands.end(), command));
     }
 
+    /** A button of the main panel, as the user finds it. */
+    juce::Button* MainButton (const char* id) const
+    {
+        return main->GetBuilder() != nullptr ? dynamic_cast<juce::Button*> (main->GetBuilder()->FindComponent (id)) : nullptr;
+    }
+
     calyra::testing::ShellEnvironment env;
     calyra::sim::FakeDeviceTree tree;
     std::unique_ptr<calyra::testing::proxy::RealMiddlewareOnFakeTree> middleware;
     std::unique_ptr<calyra::sim::SpeakerSim> left, right;
-    Models::AppState model;
-    MainStandIn main;
-    std::unique_ptr<juce::Component> window;
-    std::unique_ptr<Calibration> wizard;
-    std::unique_ptr<Controllers::DeviceManager> controller;
+    std::unique_ptr<Models::AppState> model;
+    juce::Component* mainView = nullptr;
+    std::unique_ptr<Controllers::Main> main;
+    std::unique_ptr<CalyraApplication::MainWindow> mainWindow;
+    Calibration* wizard = nullptr;
+    Controllers::DeviceManager* controller = nullptr;
 };
 } // namespace
 
@@ -294,16 +237,57 @@ TEST_F (CalibrationEndToEnd, AFullRunOnACadrinSpeakerStoresTheRoomResponse)
     Snapshot ("e2e-6-four-points-done");
 
     ASSERT_TRUE (PumpMessagesUntil ([&] {
-        const auto* response = model.GetCalibrationAsset1<HW::CadrinFamily> (speaker);
+        const auto* response = model->GetCalibrationAsset1<HW::CadrinFamily> (speaker);
         return response != nullptr && response->value32 == 8193;
     }, 20000));
 
     const auto room = calyra::sim::MakeSyntheticRoom();
-    const auto* response = model.GetCalibrationAsset1<HW::CadrinFamily> (speaker);
-    const auto* correction = model.GetCalibrationAsset2<HW::CadrinFamily> (speaker);
+    const auto* response = model->GetCalibrationAsset1<HW::CadrinFamily> (speaker);
+    const auto* correction = model->GetCalibrationAsset2<HW::CadrinFamily> (speaker);
     ASSERT_NE (correction, nullptr);
     EXPECT_TRUE (std::equal (room.response.begin(), room.response.end(), response->values.begin()));
     EXPECT_TRUE (std::equal (room.correction.begin(), room.correction.end(), correction->values.begin()));
+
+    // The main graph shows the room: both left curves come on and hold what fresh curves make of
+    // the speaker's own assets.
+    ASSERT_TRUE (PumpMessagesUntil ([&] {
+        return MainButton ("BeforeButton1")->getToggleState() && MainButton ("AfterButton1")->getToggleState();
+    }, 20000));
+
+    const auto asset = [this] (std::uint8_t index)
+    {
+        const auto body = left->dspAssetBody (index);
+        auto message = cs::MakeMessage<cs::Cadrin::msg::audio::DspAsset>();
+        cs::Deserializer reader { body.data(), body.size(), 0 };
+        EXPECT_TRUE (reader.Read (*message).ok());
+        return message;
+    };
+    const auto measured = asset (1);
+    const auto eq = asset (3);
+    ASSERT_EQ (measured->asset.value32, 8193u);
+
+    auto* shownGraph = main->GetEQGraph();
+    Widgets::EQGraph fresh;
+    fresh.setBounds (shownGraph->getLocalBounds());
+    fresh.SetFrequencyRange (30.0f, 20000.0f);
+    auto* freshResponse = new Controllers::SmoothedResponseCurve();
+    auto* freshAfter = new Controllers::SmoothedAfterCurve (main->GetVoiceCurve());
+    fresh.AddCurve (1, freshResponse);
+    fresh.AddCurve (3, freshAfter);
+
+    for (auto* curve : std::initializer_list<Controllers::SmoothedCurveBase*> { freshResponse, freshAfter })
+        curve->SetSmoothing (1.0f / 3.0f);
+
+    freshResponse->SetData (measured->asset.values.data(), 8193, 48000.0f);
+    freshAfter->SetData (measured->asset.values.data(), 8193, 48000.0f, eq->asset.values.data());
+    freshResponse->Update();
+    freshAfter->Update();
+
+    ASSERT_FALSE (freshResponse->GetValues().empty());
+    EXPECT_EQ (main->GetResponseCurve (true)->GetValues(), freshResponse->GetValues());
+    EXPECT_EQ (main->GetAfterCurve (true)->GetValues(), freshAfter->GetValues());
+    ASSERT_TRUE (shownGraph->GetCurve (1) != nullptr && shownGraph->GetCurve (3) != nullptr);
+    EXPECT_TRUE (shownGraph->GetCurve (1)->visible && shownGraph->GetCurve (3)->visible);
 
     Click (Button ("NextButton"));
     EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Done);
@@ -312,10 +296,13 @@ TEST_F (CalibrationEndToEnd, AFullRunOnACadrinSpeakerStoresTheRoomResponse)
     Click (StepButton ("CloseButton"));
     ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2; }, 20000));
     EXPECT_EQ (left->calibrationCommands(), (std::vector<std::uint8_t> { END, BEGIN, MEASURE, MEASURE, MEASURE, MEASURE, END }));
-    EXPECT_FALSE (window->isVisible());
+    EXPECT_FALSE (View().isVisible());
     EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
     EXPECT_FALSE (wizard->GetDevice().IsValid());
     EXPECT_TRUE (right->calibrationCommands().empty());
+
+    calyra::testing::SavePng (juce::File (CALYRA_TEST_OUTPUT_DIR), "e2e-8-main-view-with-room-curves",
+                              calyra::testing::PaintComponent (*mainView));
 }
 
 TEST_F (CalibrationEndToEnd, AFailedPointIsCapturedAgain)
@@ -349,7 +336,7 @@ TEST_F (CalibrationEndToEnd, CancelAfterTwoPointsAndAReopenedWizardRunsToSuccess
 
     Click (Button ("CancelButton"));
     ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2; }, 20000));
-    EXPECT_FALSE (window->isVisible());
+    EXPECT_FALSE (View().isVisible());
     EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
     EXPECT_FALSE (wizard->GetDevice().IsValid());
     ASSERT_TRUE (PumpMessagesUntil ([&] { return ! left->isCalibrating(); }, 20000));
@@ -361,7 +348,7 @@ TEST_F (CalibrationEndToEnd, CancelAfterTwoPointsAndAReopenedWizardRunsToSuccess
         CapturePoint (n);
 
     EXPECT_TRUE (Button ("NextButton")->isEnabled());
-    EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (View().isVisible());
     EXPECT_EQ (Count (BEGIN), 2);
 }
 
@@ -376,7 +363,7 @@ TEST_F (CalibrationEndToEnd, CloseDuringAMeasurementLeavesCalibration)
 
     Click (Button ("CloseButton"));
     ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2; }, 20000));
-    EXPECT_FALSE (window->isVisible());
+    EXPECT_FALSE (View().isVisible());
     EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
 }
 
@@ -392,7 +379,7 @@ TEST_F (CalibrationEndToEnd, UnpluggedDuringPointTwoThenPluggedBackAndRunFromWel
     const auto before = left->calibrationCommands();
     left->unplug();
     ASSERT_TRUE (PumpMessagesUntil ([&] { return ! Side (AppStateIds::CurrentDeviceL).IsValid(); }, 20000));
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! window->isVisible(); }, 20000));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! View().isVisible(); }, 20000));
     EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
     EXPECT_FALSE (wizard->GetDevice().IsValid());
     ASSERT_TRUE (calyra::testing::DrainMessages());
@@ -417,7 +404,7 @@ TEST_F (CalibrationEndToEnd, TheSpeakerLeavingCalibrationClosesTheWizardWithOneE
     CapturePoint (0);
 
     left->sendCalibrationState (1, 0);
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! window->isVisible(); }, 20000));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! View().isVisible(); }, 20000));
     EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
 
     // The speaker answers the exit with OFF again; that second OFF closes nothing more.
@@ -436,7 +423,7 @@ TEST_F (CalibrationEndToEnd, TheOtherSpeakersStatesAreLoggedAndIgnored)
     controller->ConnectSpeaker (AppStateIds::CurrentDeviceR, Listed ("SN-R"), false);
     ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceR).serialNumber == "SN-R"; }, 20000));
     const auto other = Side (AppStateIds::CurrentDeviceR);
-    model.SetProperty (AppStateIds::WantLinkButtonOn, true);
+    model->SetProperty (AppStateIds::WantLinkButtonOn, true);
 
     OpenAndEnter (speaker);
     CapturePoint (0);
@@ -453,6 +440,6 @@ TEST_F (CalibrationEndToEnd, TheOtherSpeakersStatesAreLoggedAndIgnored)
     EXPECT_EQ (wizard->GetCurrentStep(), Calibration::RoomAnalysis);
     EXPECT_EQ (Analysis()->GetState().stepState, PointState::Done);
     EXPECT_EQ (Analysis()->GetState().measuredPoints, 1);
-    EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (View().isVisible());
     EXPECT_TRUE (right->calibrationCommands().empty());
 }
