@@ -55,9 +55,9 @@ Calibration::Calibration()
 
 Calibration::~Calibration()
 {
-    // The step's widgets report to this controller; they go first.
+    // The step's widgets report to this controller; they go first. The model is left alone: the
+    // application deletes it before its controllers, so its owner detaches what outlives it.
     stepComponent.reset();
-    SetModel (nullptr);
 }
 
 void Calibration::AddListener (Listener* listener)

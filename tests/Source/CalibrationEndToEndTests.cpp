@@ -66,7 +66,7 @@ protected:
         model = std::make_unique<Models::AppState>();
         mainView = shared->AddOwnedComponent (std::make_unique<Views::MainView>());
         main = CalyraApplication::CreateMainController (*model, mainView, timing);
-        mainWindow = CalyraApplication::CreateMainWindow ("Calyra", mainView);
+        mainWindow = CalyraApplication::CreateMainWindow ("Calyra calibration test", mainView);
         CalyraApplication::ConnectMainWindow (*main, *mainWindow);
 
         wizard = main->GetCalibrationController();

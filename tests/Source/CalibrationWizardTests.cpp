@@ -65,6 +65,7 @@ protected:
 
     void TearDown() override
     {
+        wizard->SetModel (nullptr);
         wizard.reset();
         view.reset();
         model.reset();
