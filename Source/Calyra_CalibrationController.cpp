@@ -2,7 +2,7 @@
 
 #include "Calyra_AppStateIds.h"
 #include "Calyra_SharedData.h"
-#include "Calyra_SharedFonts.h"
+#include "Calyra_WizardStyle.h"
 #include "Calyra_WizardProgressBar.h"
 
 #include <DDBGLogger/DDBGLogger.h>
@@ -12,9 +12,7 @@ namespace Corvane::Products::Calyra::Controllers
 
 namespace
 {
-const juce::Colour grey { 0xff808080 };
-const juce::Colour light { 0xffb3b3b3 };
-const juce::Colour green { 0xff549152 };
+using namespace GUIHelpers::WizardColours;
 
 constexpr const char* panelDocument = "CalibrationPanel.xml";
 
@@ -57,9 +55,9 @@ Calibration::Calibration()
 
 Calibration::~Calibration()
 {
-    // The step's widgets report to this controller; they go first.
+    // The step's widgets report to this controller; they go first. The model is left alone: the
+    // application deletes it before its controllers, so its owner detaches what outlives it.
     stepComponent.reset();
-    SetModel (nullptr);
 }
 
 void Calibration::AddListener (Listener* listener)

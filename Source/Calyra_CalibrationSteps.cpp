@@ -1,7 +1,7 @@
 #include "Calyra_CalibrationSteps.h"
 
 #include "Calyra_SharedData.h"
-#include "Calyra_SharedFonts.h"
+#include "Calyra_WizardStyle.h"
 
 #include <DDBGLogger/DDBGLogger.h>
 #include <LambdaButton.h>
@@ -13,14 +13,10 @@ namespace Corvane::Products::Calyra::Controllers
 
 namespace
 {
-const juce::Colour background { 0xff1b1b1b };
-const juce::Colour light { 0xffb3b3b3 };
-const juce::Colour orange { 0xfff26522 };
-const juce::Colour red { 0xffc53f3f };
-const juce::Colour green { 0xff549152 };
+using namespace GUIHelpers::WizardColours;
 const juce::Colour idleGrey { 0xff646464 };
 const juce::Colour pointFill { 0xff323232 };
-const juce::Colour roomOutline { 0xff444444 };
+const juce::Colour roomOutline = pending;
 
 constexpr int pointSize = 30;
 constexpr float degreesToRadians = 0.017453292f;
@@ -256,41 +252,33 @@ juce::AttributedString AnalysisStep::StatusText (int stepState, int n, const juc
 
     const juce::String next (n + 1);
 
-    switch (stepState)
+    if (IsWaitingState (stepState))
     {
-        case PointState::Ready:
-            text.append ("Point " + next + " ready for measurement\nClick CAPTURE POINT to proceed", font, light);
-            break;
-        case PointState::InProgress:
-            text.append ("Measurement in progress\n", font, light);
-            text.append ("Please wait", font, orange);
-            break;
-        case PointState::Failed:
-            text.append ("Point " + next + " measurement failed\n", font, red);
-            text.append ("Please check the connections.\nClick CAPTURE POINT to retry.", font, light);
-            break;
-        case PointState::Done:
-            if (n > 3)
-            {
-                text.append ("Good Job! All points successfully measured.\n", font, green);
-                text.append ("Click NEXT to proceed.", font, light);
-            }
-            else
-            {
-                text.append ("Point " + juce::String (n) + " measurement successful\n", font, green);
-                text.append ("Proceed to point " + next + " as indicated in the image.\nClick CAPTURE POINT to proceed.", font, light);
-            }
-            break;
-        case PointState::Countdown:
-            text.append ("Countdown\n", font, light);
-            text.append ("Please wait", font, orange);
-            break;
-        case PointState::Calculating:
-            text.append (n + 1 < 4 ? "Calculating\n" : "Calculating calibration profile\n", font, light);
-            text.append ("Please wait", font, orange);
-            break;
-        default:
-            break;
+        const char* heading = stepState == PointState::InProgress ? "Measurement in progress\n"
+                            : stepState == PointState::Countdown  ? "Countdown\n"
+                            : n + 1 < 4                           ? "Calculating\n"
+                                                                  : "Calculating calibration profile\n";
+        text.append (heading, font, light);
+        text.append ("Please wait", font, orange);
+    }
+    else if (stepState == PointState::Ready)
+    {
+        text.append ("Point " + next + " ready for measurement\nClick CAPTURE POINT to proceed", font, light);
+    }
+    else if (stepState == PointState::Failed)
+    {
+        text.append ("Point " + next + " measurement failed\n", font, red);
+        text.append ("Please check the connections.\nClick CAPTURE POINT to retry.", font, light);
+    }
+    else if (stepState == PointState::Done && n > 3)
+    {
+        text.append ("Good Job! All points successfully measured.\n", font, green);
+        text.append ("Click NEXT to proceed.", font, light);
+    }
+    else if (stepState == PointState::Done)
+    {
+        text.append ("Point " + juce::String (n) + " measurement successful\n", font, green);
+        text.append ("Proceed to point " + next + " as indicated in the image.\nClick CAPTURE POINT to proceed.", font, light);
     }
 
     return text;

@@ -25,11 +25,12 @@ void DeviceManager::SelectSpeaker (juce::Identifier side, HW::DeviceInfo device)
     if (auto* appState = dynamic_cast<Models::AppState*> (GetModel()))
     {
         if (static_cast<bool> (appState->GetProperty (AppStateIds::ContourViewVisible, false)))
-        {
             appState->SetProperty (AppStateIds::ContourViewVisible, false);
-            listeners.Walk ([] (Listener& l) { l.HideContourView(); });
-            listeners.Walk ([] (Listener& l) { l.HideCalibrationView(); });
-        }
+
+        // Another speaker on a side (or none, once it is unplugged) closes both views, so the
+        // wizard never goes on with a speaker that has left its side.
+        listeners.Walk ([] (Listener& l) { l.HideContourView(); });
+        listeners.Walk ([] (Listener& l) { l.HideCalibrationView(); });
 
         if (device.IsValid())
         {

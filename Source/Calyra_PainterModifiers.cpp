@@ -107,10 +107,10 @@ std::unique_ptr<juce::DrawableComposite> LoadSvg (Plexa::Resources::Ptr resource
     stream.reset();
 
     // Only SVG documents make icons; XML that the framework's parser mishandles never reaches it.
-    if (data.isEmpty() || PlexaLayout::Interface::Builder::FindDocumentProblem (data.getData(), data.getSize()).isNotEmpty())
+    if (data.isEmpty())
         return nullptr;
 
-    auto drawable = juce::Drawable::createFromImageData (data.getData(), data.getSize());
+    auto drawable = PlexaLayout::Interface::Builder::ParseSvg (data.getData(), data.getSize(), path);
 
     if (dynamic_cast<juce::DrawableComposite*> (drawable.get()) == nullptr)
         return nullptr;

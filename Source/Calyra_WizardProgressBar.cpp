@@ -2,7 +2,7 @@
 
 #include "Calyra_PainterModifiers.h"
 #include "Calyra_SharedData.h"
-#include "Calyra_SharedFonts.h"
+#include "Calyra_WizardStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +12,10 @@ namespace Corvane::Products::Calyra::Widgets
 
 namespace
 {
-const juce::Colour pendingColour { 0xff444444 };
-const juce::Colour reachedColour { 0xfff26522 };
-const juce::Colour passedColour { 0xffb3b3b3 };
-const juce::Colour discColour { 0xff1b1b1b };
+const juce::Colour pendingColour = GUIHelpers::WizardColours::pending;
+const juce::Colour reachedColour = GUIHelpers::WizardColours::orange;
+const juce::Colour passedColour = GUIHelpers::WizardColours::light;
+const juce::Colour discColour = GUIHelpers::WizardColours::background;
 
 // The track's stroke and the marker sizes.
 constexpr float trackFromBottom = 10.6665f;

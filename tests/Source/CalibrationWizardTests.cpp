@@ -3,6 +3,7 @@
 // the step texts, hostile notifications and a pack that lacks the wizard's widgets. Every step
 // and state leaves a PNG in the build folder.
 
+#include "CalibrationTestSupport.h"
 #include "ShellTestSupport.h"
 
 #include <Calyra_AppState.h>
@@ -64,6 +65,7 @@ protected:
 
     void TearDown() override
     {
+        wizard->SetModel (nullptr);
         wizard.reset();
         view.reset();
         model.reset();
@@ -71,25 +73,13 @@ protected:
 
     virtual juce::File ResourceLocation()   { return juce::File (CALYRA_TEST_PACK); }
 
-    Plexa::LambdaButton* Button (const char* id) const
-    {
-        return wizard->GetBuilder() != nullptr ? wizard->GetBuilder()->FindComponentAs<Plexa::LambdaButton> (id) : nullptr;
-    }
+    juce::Button* Button (const char* id) const   { return calyra::testing::calibration::PanelButton (*wizard, id); }
 
-    AnalysisStep* Analysis() const   { return dynamic_cast<AnalysisStep*> (wizard->GetStepComponent()); }
+    AnalysisStep* Analysis() const   { return calyra::testing::calibration::Analysis (*wizard); }
 
-    juce::Button* StepButton (const char* id) const
-    {
-        return wizard->GetStepComponent() != nullptr ? dynamic_cast<juce::Button*> (wizard->GetStepComponent()->FindChild (id)) : nullptr;
-    }
+    juce::Button* StepButton (const char* id) const   { return calyra::testing::calibration::StepButton (*wizard, id); }
 
-    /** A click as the user makes it: the button's own asynchronous click, then the queue drained. */
-    static void Click (juce::Button* button)
-    {
-        ASSERT_NE (button, nullptr);
-        button->triggerClick();
-        ASSERT_TRUE (calyra::testing::DrainMessages());
-    }
+    static void Click (juce::Button* button)   { calyra::testing::calibration::Click (button); }
 
     void Notify (int point, int state, const DeviceInfo& from = cadrin)
     {
@@ -131,12 +121,7 @@ protected:
     /** The wizard's view with the step bar's glide and the ring's run driven to the given point. */
     juce::Image Snapshot (const juce::String& name)
     {
-        if (auto* bar = wizard->GetStepBar())
-            bar->GetAnimation().Advance (1.0);
-
-        auto image = calyra::testing::PaintComponent (*view);
-        calyra::testing::SavePng (juce::File (CALYRA_TEST_OUTPUT_DIR), name, image);
-        return image;
+        return calyra::testing::calibration::Snapshot (*wizard, *view, juce::File (CALYRA_TEST_OUTPUT_DIR), name);
     }
 
     bool Logged (const juce::String& line) const   { return env.LogLines().contains (line); }

@@ -1,4 +1,4 @@
-#include "Calyra_SharedFonts.h"
+#include "Calyra_WizardStyle.h"
 
 #include "Calyra_SharedData.h"
 

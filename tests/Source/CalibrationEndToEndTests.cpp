@@ -1,0 +1,445 @@
+// The calibration wizard end to end: the application's model, main view, main controller and
+// main window made by the application's own construction code, the real middleware and device
+// command proxy, and simulated speakers running the calibration procedure on pseudo-terminals,
+// under Xvfb. The buttons found in the panels are pressed ("CalibrationButtonL" opens the
+// wizard); every step and state leaves a PNG in build/tests/Source/calibration/.
+
+#include "ProxyTestSupport.h"
+#include "CalibrationTestSupport.h"
+#include "ShellTestSupport.h"
+
+#include <Calyra_AppState.h>
+#include <Calyra_AppStateIds.h>
+#include <Calyra_Application.h>
+#include <Calyra_CalibrationController.h>
+#include <Calyra_DeviceManagerController.h>
+#include <Calyra_EqualizerCurves.h>
+#include <Calyra_MainController.h>
+#include <Calyra_MainView.h>
+#include <Calyra_WizardProgressBar.h>
+#include <SnapshotSupport.h>
+#include <SpeakerSim.h>
+#include <SyntheticRoom.h>
+
+using namespace Corvane::Products::Calyra;
+using calyra::testing::PumpMessagesUntil;
+using Controllers::AnalysisStep;
+using Controllers::Calibration;
+using Corvane::HW::DeviceInfo;
+namespace HW = Corvane::HW;
+namespace Plexa = Corvane::Plexa;
+namespace cs = corvane::shared;
+
+namespace
+{
+constexpr std::uint8_t BEGIN = 0, MEASURE = 1, END = 2;
+
+void SetFirmware (calyra::sim::SpeakerSim& speaker)
+{
+    auto identity = speaker.state<cs::msg::BoardIdentity>();
+    ASSERT_NE (identity, nullptr);
+    identity->firmware_version = { 1, 4, 1 };
+    speaker.setState (*identity);
+}
+
+class CalibrationEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        env.SetResPath (juce::File (CALYRA_TEST_PACK));
+        auto* shared = env.Start();
+        ASSERT_TRUE (shared != nullptr && shared->IsInitialised());
+        ASSERT_TRUE (tree.isValid());
+        middleware = std::make_unique<calyra::testing::proxy::RealMiddlewareOnFakeTree> (tree.roots());
+
+        left = MakeSpeaker ("SN-L");
+        right = MakeSpeaker ("SN-R");
+
+        Controllers::DeviceManager::Timing timing;
+        timing.startupTickMs = 10;
+        timing.proxy.idleWaitMs = 5;
+        timing.proxy.blockingStartPauseMs = 10;
+        timing.proxy.connectionDebounceMs = 50;
+
+        // As the application starts: model, main view (owned by the shared data), controller, window.
+        model = std::make_unique<Models::AppState>();
+        mainView = shared->AddOwnedComponent (std::make_unique<Views::MainView>());
+        main = CalyraApplication::CreateMainController (*model, mainView, timing);
+        mainWindow = CalyraApplication::CreateMainWindow ("Calyra calibration test", mainView);
+        CalyraApplication::ConnectMainWindow (*main, *mainWindow);
+
+        wizard = main->GetCalibrationController();
+        controller = main->GetDeviceManager();
+        ASSERT_NE (wizard, nullptr);
+        ASSERT_NE (wizard->GetView(), nullptr);
+
+        ASSERT_TRUE (PumpMessagesUntil ([this] { return Listed ("SN-L").IsValid() && Listed ("SN-R").IsValid(); }, 30000));
+    }
+
+    void TearDown() override
+    {
+        if (main != nullptr)
+            CalyraApplication::DisconnectMainController (*main, *model, mainWindow.get());
+
+        mainWindow = nullptr;
+        main = nullptr;
+        model = nullptr;
+        left = nullptr;
+        right = nullptr;
+        middleware = nullptr;
+    }
+
+    /** The wizard's view, which the main controller shows and hides. */
+    juce::Component& View() const   { return *wizard->GetView(); }
+
+    std::unique_ptr<calyra::sim::SpeakerSim> MakeSpeaker (const std::string& serial)
+    {
+        auto speaker = std::make_unique<calyra::sim::SpeakerSim> (137, serial, tree);
+        SetFirmware (*speaker);
+        speaker->setCalibrationMode (calyra::sim::CalibrationMode::Procedure);
+        speaker->setCalibrationPauseMs (60);
+        return speaker;
+    }
+
+    DeviceInfo Listed (const std::string& serial) const
+    {
+        for (const auto& device : controller->GetDeviceManagerBase()->GetConnectedDevices())
+            if (device.serialNumber == serial)
+                return device;
+
+        return {};
+    }
+
+    DeviceInfo Side (const juce::Identifier& side) const   { return DeviceInfo::FromVar (model->GetProperty (side, {})); }
+
+    /** Chooses the speaker for the left side and waits until it is confirmed there. */
+    DeviceInfo ConnectLeft()
+    {
+        controller->ConnectSpeaker (AppStateIds::CurrentDeviceL, Listed ("SN-L"), false);
+        EXPECT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceL).serialNumber == "SN-L"; }, 20000));
+        return Side (AppStateIds::CurrentDeviceL);
+    }
+
+    juce::Button* Button (const char* id) const   { return calyra::testing::calibration::PanelButton (*wizard, id); }
+
+    juce::Button* StepButton (const char* id) const   { return calyra::testing::calibration::StepButton (*wizard, id); }
+
+    AnalysisStep* Analysis() const   { return calyra::testing::calibration::Analysis (*wizard); }
+
+    static void Click (juce::Button* button)   { calyra::testing::calibration::Click (button); }
+
+    bool WaitStep (Calibration::StepID step)   { return PumpMessagesUntil ([&] { return wizard->GetCurrentStep() == step; }, 20000); }
+
+    /** Waits for the room-analysis page to show the step state with the measured points. */
+    bool WaitAnalysis (int stepState, int measuredPoints)
+    {
+        return PumpMessagesUntil ([&] {
+            return Analysis() != nullptr && Analysis()->GetState().stepState == stepState
+                && Analysis()->GetState().measuredPoints == measuredPoints;
+        }, 20000);
+    }
+
+    void Snapshot (const juce::String& name)
+    {
+        calyra::testing::calibration::Snapshot (*wizard, View(), juce::File (CALYRA_TEST_OUTPUT_DIR), name);
+    }
+
+    /** Opens the wizard for the speaker and runs it to Room Analysis through Next twice. */
+    void OpenAndEnter (const DeviceInfo& speaker, const char* snapshotPrefix = nullptr)
+    {
+        ASSERT_EQ (Side (AppStateIds::CurrentDeviceL), speaker);
+        Click (MainButton ("CalibrationButtonL"));
+        ASSERT_TRUE (View().isVisible());
+        ASSERT_EQ (wizard->GetDevice(), speaker);
+        ASSERT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
+
+        if (snapshotPrefix != nullptr)
+            Snapshot (juce::String (snapshotPrefix) + "-1-welcome");
+
+        Click (Button ("NextButton"));
+        ASSERT_EQ (wizard->GetCurrentStep(), Calibration::HardwareSetup);
+
+        if (snapshotPrefix != nullptr)
+            Snapshot (juce::String (snapshotPrefix) + "-2-hardware-setup");
+
+        Click (Button ("NextButton"));
+        ASSERT_TRUE (WaitStep (Calibration::RoomAnalysis));
+    }
+
+    /** Presses CAPTURE POINT and waits for the speaker's answer to end in the point measured. */
+    void CapturePoint (int pointsBefore)
+    {
+        Click (StepButton ("CaptureButton"));
+        ASSERT_TRUE (pointsBefore < 3 ? WaitAnalysis (PointState::Done, pointsBefore + 1) : WaitAnalysis (PointState::Done, 4));
+    }
+
+    int Count (std::uint8_t command) const
+    {
+        const auto commands = left->calibrationCommands();
+        return static_cast<int> (std::count (commands.begin(), commands.end(), command));
+    }
+
+    /** A button of the main panel, as the user finds it. */
+    juce::Button* MainButton (const char* id) const
+    {
+        return main->GetBuilder() != nullptr ? dynamic_cast<juce::Button*> (main->GetBuilder()->FindComponent (id)) : nullptr;
+    }
+
+    calyra::testing::ShellEnvironment env;
+    calyra::sim::FakeDeviceTree tree;
+    std::unique_ptr<calyra::testing::proxy::RealMiddlewareOnFakeTree> middleware;
+    std::unique_ptr<calyra::sim::SpeakerSim> left, right;
+    std::unique_ptr<Models::AppState> model;
+    juce::Component* mainView = nullptr;
+    std::unique_ptr<Controllers::Main> main;
+    std::unique_ptr<CalyraApplication::MainWindow> mainWindow;
+    Calibration* wizard = nullptr;
+    Controllers::DeviceManager* controller = nullptr;
+};
+} // namespace
+
+TEST_F (CalibrationEndToEnd, AFullRunOnACadrinSpeakerStoresTheRoomResponse)
+{
+    const auto speaker = ConnectLeft();
+    OpenAndEnter (speaker, "e2e");
+    EXPECT_EQ (left->calibrationCommands(), (std::vector<std::uint8_t> { END, BEGIN }));
+    Snapshot ("e2e-3-room-analysis");
+
+    for (int n = 0; n < 4; ++n)
+    {
+        // The second point is slow enough to catch each of its states in a picture.
+        left->setCalibrationPauseMs (n == 1 ? 1500 : 60);
+        Click (StepButton ("CaptureButton"));
+
+        if (n == 1)
+        {
+            ASSERT_TRUE (WaitAnalysis (PointState::Countdown, 1));
+            EXPECT_FALSE (Button ("CancelButton")->isEnabled());
+            Snapshot ("e2e-4-countdown");
+            ASSERT_TRUE (WaitAnalysis (PointState::InProgress, 1));
+            Analysis()->measuringAnimation.Advance (4.0);
+            Snapshot ("e2e-4-ring");
+            ASSERT_TRUE (WaitAnalysis (PointState::Calculating, 1));
+            Snapshot ("e2e-4-calculating");
+        }
+
+        ASSERT_TRUE (WaitAnalysis (PointState::Done, n + 1)) << "point " << n + 1;
+
+        if (n == 1)
+            Snapshot ("e2e-5-two-points-done");
+    }
+
+    // SUCCESS: Next on, Cancel hidden, and the device side reads the two assets back.
+    EXPECT_TRUE (Button ("NextButton")->isEnabled());
+    EXPECT_FALSE (Button ("CancelButton")->isVisible());
+    EXPECT_EQ (Analysis()->GetState().pointStates, (std::array<int, 4> { 12, 12, 12, 12 }));
+    Snapshot ("e2e-6-four-points-done");
+
+    ASSERT_TRUE (PumpMessagesUntil ([&] {
+        const auto* response = model->GetCalibrationAsset1<HW::CadrinFamily> (speaker);
+        return response != nullptr && response->value32 == 8193;
+    }, 20000));
+
+    const auto room = calyra::sim::MakeSyntheticRoom();
+    const auto* response = model->GetCalibrationAsset1<HW::CadrinFamily> (speaker);
+    const auto* correction = model->GetCalibrationAsset2<HW::CadrinFamily> (speaker);
+    ASSERT_NE (correction, nullptr);
+    EXPECT_TRUE (std::equal (room.response.begin(), room.response.end(), response->values.begin()));
+    EXPECT_TRUE (std::equal (room.correction.begin(), room.correction.end(), correction->values.begin()));
+
+    // The main graph shows the room: both left curves come on and hold what fresh curves make of
+    // the speaker's own assets.
+    ASSERT_TRUE (PumpMessagesUntil ([&] {
+        return MainButton ("BeforeButton1")->getToggleState() && MainButton ("AfterButton1")->getToggleState();
+    }, 20000));
+
+    const auto asset = [this] (std::uint8_t index)
+    {
+        const auto body = left->dspAssetBody (index);
+        auto message = cs::MakeMessage<cs::Cadrin::msg::audio::DspAsset>();
+        cs::Deserializer reader { body.data(), body.size(), 0 };
+        EXPECT_TRUE (reader.Read (*message).ok());
+        return message;
+    };
+    const auto measured = asset (1);
+    const auto eq = asset (3);
+    ASSERT_EQ (measured->asset.value32, 8193u);
+
+    auto* shownGraph = main->GetEQGraph();
+    Widgets::EQGraph fresh;
+    fresh.setBounds (shownGraph->getLocalBounds());
+    fresh.SetFrequencyRange (30.0f, 20000.0f);
+    auto* freshResponse = new Controllers::SmoothedResponseCurve();
+    auto* freshAfter = new Controllers::SmoothedAfterCurve (main->GetVoiceCurve());
+    fresh.AddCurve (1, freshResponse);
+    fresh.AddCurve (3, freshAfter);
+
+    for (auto* curve : std::initializer_list<Controllers::SmoothedCurveBase*> { freshResponse, freshAfter })
+        curve->SetSmoothing (1.0f / 3.0f);
+
+    freshResponse->SetData (measured->asset.values.data(), 8193, 48000.0f);
+    freshAfter->SetData (measured->asset.values.data(), 8193, 48000.0f, eq->asset.values.data());
+    freshResponse->Update();
+    freshAfter->Update();
+
+    ASSERT_FALSE (freshResponse->GetValues().empty());
+    EXPECT_EQ (main->GetResponseCurve (true)->GetValues(), freshResponse->GetValues());
+    EXPECT_EQ (main->GetAfterCurve (true)->GetValues(), freshAfter->GetValues());
+    ASSERT_TRUE (shownGraph->GetCurve (1) != nullptr && shownGraph->GetCurve (3) != nullptr);
+    EXPECT_TRUE (shownGraph->GetCurve (1)->visible && shownGraph->GetCurve (3)->visible);
+
+    Click (Button ("NextButton"));
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Done);
+    Snapshot ("e2e-7-done");
+
+    Click (StepButton ("CloseButton"));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2; }, 20000));
+    EXPECT_EQ (left->calibrationCommands(), (std::vector<std::uint8_t> { END, BEGIN, MEASURE, MEASURE, MEASURE, MEASURE, END }));
+    EXPECT_FALSE (View().isVisible());
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
+    EXPECT_FALSE (wizard->GetDevice().IsValid());
+    EXPECT_TRUE (right->calibrationCommands().empty());
+
+    calyra::testing::SavePng (juce::File (CALYRA_TEST_OUTPUT_DIR), "e2e-8-main-view-with-room-curves",
+                              calyra::testing::PaintComponent (*mainView));
+}
+
+TEST_F (CalibrationEndToEnd, AFailedPointIsCapturedAgain)
+{
+    left->setFailingPoint (3);
+    const auto speaker = ConnectLeft();
+    OpenAndEnter (speaker);
+
+    CapturePoint (0);
+    CapturePoint (1);
+    Click (StepButton ("CaptureButton"));
+    ASSERT_TRUE (WaitAnalysis (PointState::Failed, 2));
+    EXPECT_EQ (AnalysisStep::StatusText (PointState::Failed, 2, juce::Font()).getText(),
+               "Point 3 measurement failed\nPlease check the connections.\nClick CAPTURE POINT to retry.");
+    EXPECT_TRUE (StepButton ("CaptureButton")->isEnabled());
+    EXPECT_TRUE (Button ("CancelButton")->isEnabled());
+    Snapshot ("e2e-4-failed");
+
+    CapturePoint (2);
+    CapturePoint (3);
+    EXPECT_TRUE (Button ("NextButton")->isEnabled());
+    EXPECT_EQ (Count (MEASURE), 5);
+}
+
+TEST_F (CalibrationEndToEnd, CancelAfterTwoPointsAndAReopenedWizardRunsToSuccess)
+{
+    const auto speaker = ConnectLeft();
+    OpenAndEnter (speaker);
+    CapturePoint (0);
+    CapturePoint (1);
+
+    Click (Button ("CancelButton"));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2; }, 20000));
+    EXPECT_FALSE (View().isVisible());
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
+    EXPECT_FALSE (wizard->GetDevice().IsValid());
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! left->isCalibrating(); }, 20000));
+
+    // Opened again: the OFF that answers the END of the enter request must not close it.
+    OpenAndEnter (speaker);
+
+    for (int n = 0; n < 4; ++n)
+        CapturePoint (n);
+
+    EXPECT_TRUE (Button ("NextButton")->isEnabled());
+    EXPECT_TRUE (View().isVisible());
+    EXPECT_EQ (Count (BEGIN), 2);
+}
+
+TEST_F (CalibrationEndToEnd, CloseDuringAMeasurementLeavesCalibration)
+{
+    left->setCalibrationPauseMs (1500);
+    const auto speaker = ConnectLeft();
+    OpenAndEnter (speaker);
+    Click (StepButton ("CaptureButton"));
+    ASSERT_TRUE (WaitAnalysis (PointState::InProgress, 0));
+    EXPECT_FALSE (Button ("CancelButton")->isEnabled());
+
+    Click (Button ("CloseButton"));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2; }, 20000));
+    EXPECT_FALSE (View().isVisible());
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
+}
+
+TEST_F (CalibrationEndToEnd, UnpluggedDuringPointTwoThenPluggedBackAndRunFromWelcome)
+{
+    left->setCalibrationPauseMs (1500);
+    const auto speaker = ConnectLeft();
+    OpenAndEnter (speaker);
+    CapturePoint (0);
+    Click (StepButton ("CaptureButton"));
+    ASSERT_TRUE (WaitAnalysis (PointState::Countdown, 1));
+
+    const auto before = left->calibrationCommands();
+    left->unplug();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! Side (AppStateIds::CurrentDeviceL).IsValid(); }, 20000));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! View().isVisible(); }, 20000));
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
+    EXPECT_FALSE (wizard->GetDevice().IsValid());
+    ASSERT_TRUE (calyra::testing::DrainMessages());
+    EXPECT_EQ (left->calibrationCommands(), before) << "nothing is sent to the gone speaker";
+
+    // Back on its port: restored to its side, and the wizard runs again from Welcome.
+    left->setCalibrationPauseMs (60);
+    left->replug();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceL).serialNumber == "SN-L"; }, 30000));
+    OpenAndEnter (Side (AppStateIds::CurrentDeviceL));
+
+    for (int n = 0; n < 4; ++n)
+        CapturePoint (n);
+
+    EXPECT_TRUE (Button ("NextButton")->isEnabled());
+}
+
+TEST_F (CalibrationEndToEnd, TheSpeakerLeavingCalibrationClosesTheWizardWithOneEnd)
+{
+    const auto speaker = ConnectLeft();
+    OpenAndEnter (speaker);
+    CapturePoint (0);
+
+    left->sendCalibrationState (1, 0);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! View().isVisible(); }, 20000));
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
+
+    // The speaker answers the exit with OFF again; that second OFF closes nothing more.
+    const auto countOffs = [this] {
+        const auto lines = env.LogLines();
+        return std::count (lines.begin(), lines.end(), juce::String ("Calibration: Received calibration state change OFF"));
+    };
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2 && countOffs() >= 3; }, 20000));
+    ASSERT_TRUE (calyra::testing::DrainMessages());
+    EXPECT_EQ (Count (END), 2) << "the enter request's END and one exit";
+}
+
+TEST_F (CalibrationEndToEnd, TheOtherSpeakersStatesAreLoggedAndIgnored)
+{
+    const auto speaker = ConnectLeft();
+    controller->ConnectSpeaker (AppStateIds::CurrentDeviceR, Listed ("SN-R"), false);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceR).serialNumber == "SN-R"; }, 20000));
+    const auto other = Side (AppStateIds::CurrentDeviceR);
+    model->SetProperty (AppStateIds::WantLinkButtonOn, true);
+
+    OpenAndEnter (speaker);
+    CapturePoint (0);
+
+    right->sendCalibrationState (2, 5);
+    right->sendCalibrationState (0, 0);
+    // The notification names the speaker without its firmware version.
+    const auto ignored = "Ignoring calibration notification from device not in calibration: " + DeviceInfo (other.deviceCode, other.serialNumber).ToString();
+    ASSERT_TRUE (PumpMessagesUntil ([&] {
+        const auto lines = env.LogLines();
+        return std::count (lines.begin(), lines.end(), ignored) >= 2;
+    }, 20000));
+
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::RoomAnalysis);
+    EXPECT_EQ (Analysis()->GetState().stepState, PointState::Done);
+    EXPECT_EQ (Analysis()->GetState().measuredPoints, 1);
+    EXPECT_TRUE (View().isVisible());
+    EXPECT_TRUE (right->calibrationCommands().empty());
+}
