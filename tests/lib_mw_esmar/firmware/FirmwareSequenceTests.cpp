@@ -20,6 +20,16 @@ using sim::ReplyFault;
 
 constexpr std::uint32_t kFlash = 0x60000000;
 
+/** A Hestor sequence ends on a GPIO write that waits for no reply: the board may still be taking
+    it, and booting, when the upgrade returns. */
+static void WaitUntilBooted (const sim::BootModeDevice& board)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+    while (board.mode() != sim::BootModeDevice::Mode::application && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+}
+
 class Sequences : public ::testing::Test
 {
 protected:
@@ -390,10 +400,7 @@ TEST_F (Sequences, HestorEndsWithItsGpioReset)
 
     EXPECT_EQ (firmware_upgrade (199, "SN-H", folder.path().c_str(), &flags), 0);
 
-    // The last write waits for no reply, so the board may still be taking it when the upgrade returns.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    while (board.mode() != sim::BootModeDevice::Mode::application && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    WaitUntilBooted (board);
 
     EXPECT_EQ (board.flash (kFlash, image.size()), image);
     EXPECT_EQ (board.gpio3Data(), 0x00000001u);
@@ -509,6 +516,7 @@ TEST_P (Recoveries, TheIdentityPicksTheSequence)
     UpgradeFlags flags;
 
     EXPECT_EQ (firmware_upgrade (0, "", folder.path().c_str(), &flags), 0);
+    WaitUntilBooted (board);
 
     EXPECT_EQ (flags.in_flashloader, 1);
     EXPECT_EQ (flags.gpio_reset, c.device == 199 ? 1 : 0);
