@@ -4,6 +4,7 @@
 // under Xvfb. The buttons found in the panels are pressed ("CalibrationButtonL" opens the
 // wizard); every step and state leaves a PNG in build/tests/Source/calibration/.
 
+#include "ControllerTestTiming.h"
 #include "ProxyTestSupport.h"
 #include "CalibrationTestSupport.h"
 #include "ShellTestSupport.h"
@@ -56,11 +57,7 @@ protected:
         left = MakeSpeaker ("SN-L");
         right = MakeSpeaker ("SN-R");
 
-        Controllers::DeviceManager::Timing timing;
-        timing.startupTickMs = 10;
-        timing.proxy.idleWaitMs = 5;
-        timing.proxy.blockingStartPauseMs = 10;
-        timing.proxy.connectionDebounceMs = 50;
+        const auto timing = calyra::testing::ShortControllerTiming();
 
         // As the application starts: model, main view (owned by the shared data), controller, window.
         model = std::make_unique<Models::AppState>();

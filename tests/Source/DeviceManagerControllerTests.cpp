@@ -1,6 +1,7 @@
 // The device-manager controller with the real middleware and proxy against simulated speakers:
 // choosing, confirming, refusing, linking, unplugging and restoring the two sides.
 
+#include "ControllerTestTiming.h"
 #include "ProxyTestSupport.h"
 #include "ShellTestSupport.h"
 
@@ -88,11 +89,7 @@ protected:
 
     void Start()
     {
-        Controllers::DeviceManager::Timing timing;
-        timing.startupTickMs = 10;
-        timing.proxy.idleWaitMs = 5;
-        timing.proxy.blockingStartPauseMs = 10;
-        timing.proxy.connectionDebounceMs = 50;
+        const auto timing = calyra::testing::ShortControllerTiming();
         controller = std::make_unique<Controllers::DeviceManager> (nullptr, timing);
         main.model = &model;
         main.controller = controller.get();

@@ -4,6 +4,7 @@
 // them. A speaker is updated from START, a speaker in boot mode is recovered, and failing
 // devices end on the failure pages.
 
+#include "ControllerTestTiming.h"
 #include "DialogTestSupport.h"
 #include "ProxyTestSupport.h"
 
@@ -90,11 +91,7 @@ protected:
         fast.minimum_timeout_ms = 5000;
         set_firmware_timing (fast);
 
-        Controllers::DeviceManager::Timing timing;
-        timing.startupTickMs = 10;
-        timing.proxy.idleWaitMs = 5;
-        timing.proxy.blockingStartPauseMs = 10;
-        timing.proxy.connectionDebounceMs = 50;
+        const auto timing = calyra::testing::ShortControllerTiming();
         controller = std::make_unique<Controllers::DeviceManager> (nullptr, timing);
         controller->AddListener (&opener);
     }

@@ -4,6 +4,7 @@
 // resource folder with a bare main panel, the real middleware on an empty fake device tree, the
 // application state, the main view, and recorders of every request the controller sends.
 
+#include "ControllerTestTiming.h"
 #include "ProxyTestSupport.h"
 #include "ShellTestSupport.h"
 #include "SnapshotSupport.h"
@@ -99,11 +100,7 @@ protected:
         if (right.IsValid())
             model.SetProperty (Calyra::AppStateIds::CurrentDeviceR, right.ToVar());
 
-        Calyra::Controllers::DeviceManager::Timing timing;
-        timing.startupTickMs = 10;
-        timing.proxy.idleWaitMs = 5;
-        timing.proxy.blockingStartPauseMs = 10;
-        timing.proxy.connectionDebounceMs = 50;
+        const auto timing = calyra::testing::ShortControllerTiming();
         main = std::make_unique<Calyra::Controllers::Main> (timing);
         main->SetModel (&model);
         main->SetView (view);

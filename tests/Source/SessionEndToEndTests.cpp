@@ -4,6 +4,7 @@
 // model, and refused for a bad value; a failed save is reported. The file choosers are replaced by
 // the controller's seam, which names a file in a temporary folder.
 
+#include "ControllerTestTiming.h"
 #include "ProxyTestSupport.h"
 #include "ShellTestSupport.h"
 
@@ -114,11 +115,7 @@ protected:
     {
         model = std::make_unique<Models::AppState>();
         view = shared->AddOwnedComponent (std::make_unique<Views::MainView>());
-        Controllers::DeviceManager::Timing timing;
-        timing.startupTickMs = 10;
-        timing.proxy.idleWaitMs = 5;
-        timing.proxy.blockingStartPauseMs = 10;
-        timing.proxy.connectionDebounceMs = 50;
+        const auto timing = calyra::testing::ShortControllerTiming();
         main = CalyraApplication::CreateMainController (*model, view, timing);
         window = CalyraApplication::CreateMainWindow ("Calyra", view);
         CalyraApplication::ConnectMainWindow (*main, *window);

@@ -6,6 +6,7 @@
 // read the wire from the simulators. Needs a display (xvfb-run) and, for its speakers, the
 // speaker_sim library; link calyra_app and speaker_sim and define CALYRA_TEST_PACK.
 
+#include "ControllerTestTiming.h"
 #include "JuceTestSupport.h"
 #include "SnapshotSupport.h"
 
@@ -70,11 +71,7 @@ public:
         model = std::make_unique<Models::AppState>();
         view = shared->AddOwnedComponent (std::make_unique<Views::MainView>());
 
-        Controllers::DeviceManager::Timing timing;
-        timing.startupTickMs = 10;
-        timing.proxy.idleWaitMs = 5;
-        timing.proxy.blockingStartPauseMs = 10;
-        timing.proxy.connectionDebounceMs = 50;
+        const auto timing = calyra::testing::ShortControllerTiming();
 
         main = CalyraApplication::CreateMainController (*model, view, timing);
         window = CalyraApplication::CreateMainWindow ("Calyra", view);
