@@ -173,6 +173,9 @@ TEST_F (DeviceManagerController, TwoSpeakersAreChosenLinkedUnpluggedAndRestored)
 
     // The locked side gets the pushed record with its own (cached) delay in it.
     model.SetProperty (AppStateIds::WantDelayLockR, true);
+    // The speaker reports what it took; once the model holds it, that is the right side's own delay.
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return model.GetDeviceSettings<Corvane::HW::CadrinFamily> (r)->input_delay_ms == 3.5f; }, 20000));
+    const auto rightDelay = 3.5f;
     right.clearReceived();
     controller->SetDelay (l, 7.0f);
     const auto settingsWrites = [] (calyra::sim::SpeakerSim& s)
@@ -182,15 +185,18 @@ TEST_F (DeviceManagerController, TwoSpeakersAreChosenLinkedUnpluggedAndRestored)
                               [] (const auto& m) { return m.messageId == cs::Cadrin::msg::device::GlobalSettings::id; });
     };
     ASSERT_TRUE (PumpMessagesUntil ([&] { return settingsOf (*left)->settings.input_delay_ms == 7.0f && settingsWrites (right) > 0; }, 20000));
-    EXPECT_EQ (settingsOf (right)->settings.input_delay_ms, rightSettings.input_delay_ms)
+    EXPECT_EQ (settingsOf (right)->settings.input_delay_ms, rightDelay)
         << "the locked side keeps its own delay";
 
-    // The left unplugged: side cleared, alert 3 cleared, the remembered entry kept.
-    main.calls.clear();
+    // The left unplugged: side cleared, alert 3 cleared, the remembered entry kept. The speakers
+    // report the linked writes they took, which may align the pair and clear the alert before.
     left = nullptr;
     ASSERT_TRUE (PumpMessagesUntil ([&] { return ! Side (AppStateIds::CurrentDeviceL).IsValid(); }, 20000));
     EXPECT_TRUE (main.Has ("SelectedDeviceDisconnected"));
-    EXPECT_TRUE (main.Has ("TopBarAlert 0"));
+    const auto lastAlert = std::find_if (main.calls.rbegin(), main.calls.rend(),
+                                         [] (const juce::String& call) { return call.startsWith ("TopBarAlert"); });
+    ASSERT_NE (lastAlert, main.calls.rend());
+    EXPECT_EQ (*lastAlert, "TopBarAlert 0");
     EXPECT_EQ (controller->GetCurrentDevices().at (2).serialNumber, "SN-L");
 
     // Plugged back: restored to its side.
