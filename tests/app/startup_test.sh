@@ -76,6 +76,12 @@ case "$scenario" in
 esac
 
 read -r window width height < <("$x11" wait Calyra 20000) || fail "no main window"
+# The window maps before it takes its size: a busy machine shows it at 128x128 for a while.
+for _ in $(seq 1 200); do
+    [ "$width" = 1140 ] && [ "$height" = 700 ] && break
+    sleep 0.05
+    read -r window width height < <("$x11" wait Calyra 20000) || fail "no main window"
+done
 [ "$width" = 1140 ] && [ "$height" = 700 ] || fail "main window is ${width}x${height}, not 1140x700"
 [ "$("$x11" count "Fatal Error")" = 0 ] || fail "a Fatal Error box opened"
 
