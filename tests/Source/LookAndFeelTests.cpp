@@ -425,7 +425,7 @@ TEST_F (LookFixture, TabsAre318WideFrontTabDark)
 //==============================================================================
 TEST_F (LookFixture, TitleBarButtonsPlacedFromTheOuterEnd)
 {
-    juce::DocumentWindow window ("Calyra", juce::Colours::black, 0);
+    juce::DocumentWindow window ("Calyra under test", juce::Colours::black, 0);
     juce::TextButton minimise, maximise, close;
 
     struct Row { const char* what; int y, h; bool onLeft; bool withClose; int closeX, maxX, minX, w, height; };
@@ -509,7 +509,7 @@ TEST_F (LookFixture, CloseButtonInvertsWhenHeld)
 // A document window with the look: the bar is grey with the name, the close button is ours.
 TEST_F (LookFixture, DocumentWindowTitleBarAndBackground)
 {
-    juce::DocumentWindow window ("Calyra", juce::Colour (0xff1b1b1b), juce::DocumentWindow::closeButton);
+    juce::DocumentWindow window ("Calyra under test", juce::Colour (0xff1b1b1b), juce::DocumentWindow::closeButton);
     window.setLookAndFeel (laf);
     window.setUsingNativeTitleBar (false);
     window.setTitleBarHeight (30);
@@ -655,7 +655,7 @@ TEST_F (LookFixture, Gallery)
 
     // Title bars: close button up and down.
     caption ("Title bar: close button up, down", 260, 350);
-    juce::DocumentWindow window ("Calyra", juce::Colour (0xff1b1b1b), juce::DocumentWindow::closeButton);
+    juce::DocumentWindow window ("Calyra under test", juce::Colour (0xff1b1b1b), juce::DocumentWindow::closeButton);
     window.setUsingNativeTitleBar (false);
     window.setTitleBarHeight (30);
     window.setBounds (0, 0, 500, 80);

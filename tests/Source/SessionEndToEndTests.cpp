@@ -117,7 +117,7 @@ protected:
         view = shared->AddOwnedComponent (std::make_unique<Views::MainView>());
         const auto timing = calyra::testing::ShortControllerTiming();
         main = CalyraApplication::CreateMainController (*model, view, timing);
-        window = CalyraApplication::CreateMainWindow ("Calyra", view);
+        window = CalyraApplication::CreateMainWindow ("Calyra under test", view);
         CalyraApplication::ConnectMainWindow (*main, *window);
         main->chooseSessionFile = [this] (bool) { return chosenFile; };
     }

@@ -75,7 +75,7 @@ TEST (ShellEndToEnd, TheSecondSpeakerIsOfferedTheRightSide)
     Models::AppState model;
     auto* view = shared->AddOwnedComponent (std::make_unique<Views::MainView>());
     view->setSize (1140, 700);   // the main panel's size, which the main controller's build gives it
-    auto window = CalyraApplication::CreateMainWindow ("Calyra", view);
+    auto window = CalyraApplication::CreateMainWindow ("Calyra under test", view);
 
     ConnectedSpeakers speakers;
     Corvane::Products::Calyra::DeviceManagerBase hub;

@@ -74,7 +74,7 @@ public:
         const auto timing = calyra::testing::ShortControllerTiming();
 
         main = CalyraApplication::CreateMainController (*model, view, timing);
-        window = CalyraApplication::CreateMainWindow ("Calyra", view);
+        window = CalyraApplication::CreateMainWindow ("Calyra under test", view);
         CalyraApplication::ConnectMainWindow (*main, *window);
         return true;
     }
