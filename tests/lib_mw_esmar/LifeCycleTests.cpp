@@ -364,15 +364,15 @@ TEST_F (StoppedMiddleware, AnIdleThreadWakesForARowOfItsKindAndForTheStop)
         EXPECT_TRUE (WaitUntil ([&] { return woken.load() == 1; }));
     }
 
-    // A change of another kind does not wake it; the stop does.
-    const auto seenCallbacks = change_count (mw_change::callbacks);
+    // A change of another kind does not wake it; the stop does. It waits for requests, which only
+    // commands write: the running middleware's own threads may log into the callbacks at any time.
+    const auto seenRequests = change_count (mw_change::requests);
     std::atomic<int> woken { -1 };
-    ASSERT_TRUE (start_middleware_thread ([&] { woken = wait_for_change ({ { mw_change::callbacks, seenCallbacks } }, std::chrono::hours (1)) ? 1 : 0; }));
+    ASSERT_TRUE (start_middleware_thread ([&] { woken = wait_for_change ({ { mw_change::requests, seenRequests } }, std::chrono::hours (1)) ? 1 : 0; }));
     ASSERT_TRUE (Exec ("INSERT INTO notifications (notification_device) VALUES (137);"));
     EXPECT_EQ (woken.load(), -1);
 
-    // The stop ends the wait: as the stop itself, or as the log rows the ending threads write
-    // into the callbacks table on their way out, whichever comes first.
+    // The stop ends the wait.
     EXPECT_EQ (exit_mw(), 0);
     EXPECT_NE (woken.load(), -1);
 }
