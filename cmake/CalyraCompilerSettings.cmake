@@ -22,4 +22,7 @@ endif()
 if(_calyra_san_flags)
     add_compile_options(${_calyra_san_flags})
     add_link_options(${_calyra_san_flags})
+    # Line tables are all a sanitizer report needs; full debug info made a sanitizer build of the
+    # test executables several gigabytes, more than a CI machine's disk may hold.
+    add_compile_options($<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 endif()

@@ -54,6 +54,13 @@ if(CALYRA_SANITIZE STREQUAL "address")
     target_compile_options(calyra_juce PRIVATE -fno-sanitize=nonnull-attribute)
 endif()
 
+# Every executable links the whole framework statically, so its full debug info was copied into
+# each of them (most of a test executable's size). Line tables keep backtraces through it readable.
+option(CALYRA_JUCE_FULL_DEBUG_INFO "Full debug info for the JUCE modules (large)" OFF)
+if(NOT CALYRA_JUCE_FULL_DEBUG_INFO)
+    target_compile_options(calyra_juce PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+endif()
+
 set_target_properties(calyra_juce PROPERTIES
     POSITION_INDEPENDENT_CODE TRUE
     VISIBILITY_INLINES_HIDDEN TRUE
