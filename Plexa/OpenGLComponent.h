@@ -60,6 +60,8 @@ public:
     void SetPausedWhileReadBackReady (bool shouldPause) noexcept   { pauseWhileReady.store (shouldPause); }
 
 protected:
+    /** Whether a read-back is asked for; a render reads it where it takes its geometry. */
+    bool IsReadBackRequested() const noexcept { return readBackRequested.load(); }
     /** True while a ready read-back holds rendering. */
     bool IsRenderingPaused() const noexcept   { return pauseWhileReady.load() && readBackReady.load(); }
 

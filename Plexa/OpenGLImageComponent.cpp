@@ -258,7 +258,10 @@ void OpenGLImageComponent::Render()
         glGenerateMipmap (GL_TEXTURE_2D);
     }
 
+    // Taken with the geometry: a request made after a move must not be answered by a frame
+    // that began before it, with the old area.
     const auto quadCorners = corners;
+    const auto readBackWanted = IsReadBackRequested();
     guard.unlock();
 
     glBindBuffer (GL_ARRAY_BUFFER, vertexBuffer);
@@ -282,7 +285,8 @@ void OpenGLImageComponent::Render()
     glBindTexture (GL_TEXTURE_2D, 0);
     glUseProgram (0);
 
-    ReadBackIfRequested (quadCorners);
+    if (readBackWanted)
+        ReadBackIfRequested (quadCorners);
 }
 
 void OpenGLImageComponent::ContextClosing()
