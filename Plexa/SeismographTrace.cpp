@@ -251,6 +251,20 @@ void SeismographTrace::BlendRepeatedStrokes (const Pass (&passes)[2])
             if ((glowLevel | lineLevel) == 0 || count <= 0)
                 continue;
 
+            // A fully covering opaque line leaves its own colour, whatever came before.
+            if (lineLevel >= 255 && line.getAlpha() == 255)
+            {
+                out[x] = line;
+                continue;
+            }
+
+            // A blend whose scaled opacity rounds to nothing leaves the pixel alone.
+            const auto glowShows = glowLevel >= 255 ? glow.getAlpha() > 0 : ((glowLevel * glow.getAlpha()) >> 8) > 0;
+            const auto lineShows = lineLevel >= 255 ? line.getAlpha() > 0 : ((lineLevel * line.getAlpha()) >> 8) > 0;
+
+            if (! (glowShows || lineShows))
+                continue;
+
             auto value = out[x];
 
             // Each blend only ever moves a channel one way, so once a pair of blends leaves the
@@ -258,8 +272,11 @@ void SeismographTrace::BlendRepeatedStrokes (const Pass (&passes)[2])
             for (int n = 0; n < count; ++n)
             {
                 const auto before = value.getNativeARGB();
-                BlendCovered (value, glow, glowLevel);
-                BlendCovered (value, line, lineLevel);
+                if (glowShows)
+                    BlendCovered (value, glow, glowLevel);
+
+                if (lineShows)
+                    BlendCovered (value, line, lineLevel);
 
                 if (value.getNativeARGB() == before)
                     break;
