@@ -1,6 +1,5 @@
 #include "SeismographTrace.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +54,11 @@ forcedinline void BlendCovered (juce::PixelARGB& pixel, const juce::PixelARGB& c
 juce::Graphics& SeismographTrace::Begin (juce::Graphics& g, int w, int h)
 {
     scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    // A degenerate transform shows nothing; the layer still needs a size it can be drawn back at.
+    if (! (scale > 0.0f && std::isfinite (scale)))
+        scale = 1.0f;
+
     width = std::max (0, w);
     height = std::max (0, h);
     const auto layerWidth = std::max (1, juce::roundToInt (static_cast<float> (width) * scale));
