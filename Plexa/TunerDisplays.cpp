@@ -28,7 +28,7 @@ void StrokeTrace (juce::Graphics& g, const juce::Point<float>* points, int count
 
 TunerSeismograph::TunerSeismograph()
 {
-    segment.reserve (historySize);
+    points.reserve (historySize);
 }
 
 void TunerSeismograph::paint (juce::Graphics& g)
@@ -38,22 +38,19 @@ void TunerSeismograph::paint (juce::Graphics& g)
     bandOpacity = highlight ? bandOpacity * 1.2f : bandOpacity / 1.2f;
     bandOpacity = juce::jlimit (minBandOpacity, maxBandOpacity, bandOpacity);
 
-    g.setColour (WithTraceOpacity (waveColour, bandOpacity));
-    g.fillRect (0, h / 2 - 6, w, 13);
+    // Drawn through the trace's layer, whose repeated blends read the band under the trace.
+    auto& layer = trace.Begin (g, w, h);
+    layer.setColour (WithTraceOpacity (waveColour, bandOpacity));
+    layer.fillRect (0, h / 2 - 6, w, 13);
 
     if (history.size() != static_cast<size_t> (historySize))
-        return;
-
-    const auto glow = WithTraceOpacity (waveColour, bandOpacity / 15.0f);
-    const auto strokeTwice = [&] (int count)
     {
-        g.setColour (glow);
-        StrokeTrace (g, segment.data(), count, 2.0f);
-        g.setColour (waveColour);
-        StrokeTrace (g, segment.data(), count, 1.0f);
-    };
+        trace.End (g);
+        return;
+    }
 
-    auto n = 0;
+    points.clear();
+    segments.clear();
 
     for (int i = 0; i < historySize; ++i)
     {
@@ -62,28 +59,22 @@ void TunerSeismograph::paint (juce::Graphics& g)
         if (! (value > -1.0f && value < 1.0f))
             continue;
 
-        const juce::Point<float> point (static_cast<float> (i), static_cast<float> (h - 4) * ((value + 1.0f) * 0.5f) + 2.0f);
-
         // Three or more missing samples break the trace.
-        if (n > 0 && i - static_cast<int> (segment[static_cast<size_t> (n - 1)].x) > 3)
+        if (segments.empty() || i - static_cast<int> (points.back().x) > 3)
         {
-            strokeTwice (n - 1);
-            segment.resize (1);
-            segment[0] = point;
-            n = 1;
-            continue;
+            if (! segments.empty())
+                segments.back().brokenAfter = true;
+
+            segments.push_back ({ static_cast<int> (points.size()), 0, false });
         }
 
-        if (static_cast<size_t> (n) < segment.size())
-            segment[static_cast<size_t> (n)] = point;
-        else
-            segment.push_back (point);
-
-        strokeTwice (n);
-        ++n;
+        points.emplace_back (static_cast<float> (i), static_cast<float> (h - 4) * ((value + 1.0f) * 0.5f) + 2.0f);
+        ++segments.back().size;
     }
 
-    segment.clear();
+    const SeismographTrace::Pass passes[] = { { WithTraceOpacity (waveColour, bandOpacity / 15.0f), 2.0f }, { waveColour, 1.0f } };
+    trace.Draw (points, segments, passes);
+    trace.End (g);
 }
 
 void TunerOscilloscope::resized()

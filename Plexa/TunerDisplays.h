@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SeismographTrace.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -43,7 +45,9 @@ private:
     juce::Colour waveColour { 0xff008000 };
     bool highlight = false;
     float bandOpacity = minBandOpacity;
-    std::vector<juce::Point<float>> segment;
+    std::vector<juce::Point<float>> points;
+    std::vector<SeismographTrace::Segment> segments;
+    SeismographTrace trace;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TunerSeismograph)
 };

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace Corvane::Plexa
 {
 
@@ -27,11 +29,15 @@ public:
     const juce::String& GetAmpParameterId() const      { return ampParameterId; }
 
     /** The curve for a size: a point every half pixel from x = 0 while x < width. */
+    static std::vector<juce::Point<float>> CurvePoints (int width, int height, float frequency, float amplitude);
     static juce::Path CurvePath (int width, int height, float frequency, float amplitude);
 
     void paint (juce::Graphics&) override;
 
 private:
+    /** Points first … last (or the end) as one sub-path. */
+    static juce::Path PathThrough (const std::vector<juce::Point<float>>& points, size_t first, size_t last);
+
     juce::Colour waveColour { 0x00000000 };
     float frequency = 1.0f;
     float amplitude = 1.0f;

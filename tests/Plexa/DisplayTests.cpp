@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using Corvane::Plexa::DelayGraph;
 using Corvane::Plexa::WaveDisplayer;
 using namespace calyra::testing;
@@ -69,6 +71,47 @@ TEST (WaveDisplayer, NoWidthNoCurve)
     EXPECT_TRUE (WaveDisplayer::CurvePath (0, 50, 1.0f, 1.0f).isEmpty());
     EXPECT_TRUE (WaveDisplayer::CurvePath (-4, 50, 1.0f, 1.0f).isEmpty());
     EXPECT_FALSE (WaveDisplayer::CurvePath (1, 50, 1.0f, 1.0f).isEmpty());
+}
+
+// The curve is stroked in bands of columns; the picture must be the one of the whole curve
+// stroked at once, at every amplitude (low ones put the curve on a few scanlines) and width.
+TEST (WaveDisplayer, BandedStrokeDrawsTheWholeCurvesPicture)
+{
+    struct Case { int w, h; float frequency, amplitude; };
+    const Case cases[] = { { 250, 60, 1.0f, 1.0f }, { 250, 60, 3.7f, 0.6f }, { 250, 60, 2.2f, 0.05f }, { 250, 60, 1.0f, 0.0f },
+                           { 250, 60, 4.0f, 0.12f }, { 31, 40, 1.0f, 1.0f }, { 33, 40, 2.0f, 0.3f }, { 400, 90, 9.0f, 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        WaveDisplayer wave;
+        wave.setBounds (0, 0, c.w, c.h);
+        wave.SetWaveColour (juce::Colour (0xff40c0ff));
+        wave.SetFrequency (c.frequency);
+        wave.SetAmplitude (c.amplitude);
+        const auto image = PaintToImage (wave);
+
+        juce::Image whole (juce::Image::ARGB, c.w, c.h, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (whole);
+            g.setColour (juce::Colour (0xff40c0ff));
+            g.strokePath (WaveDisplayer::CurvePath (c.w, c.h, c.frequency, c.amplitude),
+                          juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+
+        auto largest = 0, drawn = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+            {
+                const auto p = image.getPixelAt (x, y).getPixelARGB(), q = whole.getPixelAt (x, y).getPixelARGB();
+                largest = std::max ({ largest, std::abs (p.getAlpha() - q.getAlpha()), std::abs (p.getRed() - q.getRed()),
+                                      std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()) });
+                drawn += q.getAlpha() > 0 ? 1 : 0;
+            }
+
+        EXPECT_GT (drawn, c.w) << c.w << " " << c.amplitude;
+        // A level or two where the renderer sums a pixel's edges in another order.
+        EXPECT_LE (largest, 2) << c.w << " " << c.frequency << " " << c.amplitude;
+    }
 }
 
 struct DelayGraphFixture : ::testing::Test

@@ -3,8 +3,9 @@
 // into a software image. Reports the median and 95th percentile of one paint per widget, then
 // the CPU share of a 60 fps timer repainting the whole panel in a window (run it on Xvfb).
 //
-//   meter_paint_benchmark [--frames N] [--seconds S] [--no-window]
-//   (defaults: 600 frames a widget, 10 s in the window)
+//   meter_paint_benchmark [--frames N] [--seconds S] [--no-window] [--only TEXT]
+//   (defaults: 600 frames a widget, 10 s in the window; --only paints the widgets whose name
+//   contains the text, for profiling one of them)
 
 #include "AnalogMeter.h"
 #include "DelayGraph.h"
@@ -246,12 +247,15 @@ double CpuSeconds()
 }
 
 /** Paints every widget alone, frame after frame; prints a row per widget. */
-void MeasurePaints (MeterPanel& panel, int frames)
+void MeasurePaints (MeterPanel& panel, int frames, const juce::String& only)
 {
     std::printf ("%-34s %8s %8s %8s\n", "widget (size)", "median", "p95", "max");
 
     for (auto& c : panel.cases)
     {
+        if (! c.name.contains (only))
+            continue;
+
         auto* w = c.widget;
         juce::Image image (juce::Image::ARGB, std::max (1, w->getWidth()), std::max (1, w->getHeight()), true, juce::SoftwareImageType());
         std::vector<double> micros;
@@ -313,6 +317,7 @@ int main (int argc, char** argv)
     int frames = 600;
     double seconds = 10.0;
     bool window = true;
+    juce::String only;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -324,9 +329,11 @@ int main (int argc, char** argv)
             seconds = std::max (0.1, juce::String (argv[++i]).getDoubleValue());
         else if (arg == "--no-window")
             window = false;
+        else if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
         else
         {
-            std::fprintf (stderr, "usage: meter_paint_benchmark [--frames N] [--seconds S] [--no-window]\n");
+            std::fprintf (stderr, "usage: meter_paint_benchmark [--frames N] [--seconds S] [--no-window] [--only TEXT]\n");
             return 2;
         }
     }
@@ -353,7 +360,7 @@ int main (int argc, char** argv)
         ImageCache::Ptr cache (new ImageCache (resources));
         MeterPanel panel (*document, *cache);
 
-        MeasurePaints (panel, frames);
+        MeasurePaints (panel, frames, only);
 
         if (window)
             MeasureWindow (panel, seconds);
