@@ -83,11 +83,6 @@ bool RunGet (const juce::String& operation, const DeviceInfo& device, Read&& rea
     return true;
 }
 
-const char* YesNo (bool flag) noexcept
-{
-    return flag ? "YES" : "NO";
-}
-
 const char* CommandText (int command) noexcept
 {
     switch (command)

@@ -8,16 +8,6 @@
 namespace Corvane::Products::Calyra
 {
 
-namespace
-{
-
-const char* YesNo (bool flag) noexcept
-{
-    return flag ? "YES" : "NO";
-}
-
-} // namespace
-
 template <typename Family>
 FamilyDeviceManager<Family>::FamilyDeviceManager (DeviceManagerBase* deviceManagerBaseToUse)
     : deviceManagerBase (deviceManagerBaseToUse)

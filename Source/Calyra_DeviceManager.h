@@ -14,6 +14,12 @@
 namespace Corvane::Products::Calyra
 {
 
+/** How the log writes a speaker's flag (mute, dim): "YES" or "NO". */
+inline const char* YesNo (bool flag) noexcept
+{
+    return flag ? "YES" : "NO";
+}
+
 /** The per-family settings helpers behind the managers' static operations, one overload per
     family (the tag or the record chooses it).
 */

@@ -13,11 +13,6 @@ namespace Corvane::Products::Calyra::Controllers
 
 namespace
 {
-    bool SameSpeaker (const HW::DeviceInfo& a, const HW::DeviceInfo& b)
-    {
-        return a.deviceCode == b.deviceCode && a.serialNumber == b.serialNumber;
-    }
-
     const juce::Identifier sides[] = { AppStateIds::CurrentDeviceL, AppStateIds::CurrentDeviceR };
 } // namespace
 
@@ -195,7 +190,7 @@ void DeviceManager::DeviceConnectionUpdated (juce::Identifier side, const HW::De
 
     const auto current = CurrentDevice (side);
 
-    if (auto* appState = dynamic_cast<Models::AppState*> (appModel); appState != nullptr && current.IsValid() && ! SameSpeaker (current, device))
+    if (auto* appState = dynamic_cast<Models::AppState*> (appModel); appState != nullptr && current.IsValid() && current != device)
         appState->RemoveCachedData (current);
 
     DDBG ("Get settings success, confirm speaker selection on " + side.toString());
@@ -240,7 +235,7 @@ void DeviceManager::DeviceConnected (std::vector<HW::DeviceInfo> devices)
             if (entry == currentDevices.end())
                 continue;
 
-            if (SameSpeaker (entry->second, first))
+            if (entry->second == first)
             {
                 showModal = false;
                 break;
@@ -267,7 +262,7 @@ void DeviceManager::DeviceDisconnected (std::vector<HW::DeviceInfo> devices)
 
         for (const auto& device : devices)
         {
-            if (! device.IsValid() || ! SameSpeaker (device, current))
+            if (! device.IsValid() || device != current)
                 continue;
 
             DDBG ("Disconnected selected device : " + side.toString() + ", " + juce::String (device.serialNumber));
@@ -299,7 +294,7 @@ void DeviceManager::ConnectedDevicesUpdated()
             continue;
 
         const auto listed = std::find_if (deviceList.begin(), deviceList.end(),
-                                          [&] (const HW::DeviceInfo& d) { return SameSpeaker (d, entry->second); });
+                                          [&] (const HW::DeviceInfo& d) { return d == entry->second; });
 
         if (listed == deviceList.end())
             continue;

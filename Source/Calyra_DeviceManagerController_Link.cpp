@@ -13,11 +13,6 @@ namespace Corvane::Products::Calyra::Controllers
 
 namespace
 {
-    bool SameSpeaker (const HW::DeviceInfo& a, const HW::DeviceInfo& b)
-    {
-        return a.deviceCode == b.deviceCode && a.serialNumber == b.serialNumber;
-    }
-
     bool IsOn (Models::Base* appModel, const juce::Identifier& property)
     {
         return appModel != nullptr && static_cast<bool> (appModel->GetProperty (property, false));
@@ -147,8 +142,8 @@ void DeviceManager::Push (FamilyDeviceManager<Family>* manager, const HW::Device
     const juce::Identifier* lock = nullptr;
     const char* letter = nullptr;
 
-    if (SameSpeaker (device, left))         { other = &right; lock = &AppStateIds::WantDelayLockR; letter = "R"; }
-    else if (SameSpeaker (device, right))   { other = &left;  lock = &AppStateIds::WantDelayLockL; letter = "L"; }
+    if (device == left)           { other = &right; lock = &AppStateIds::WantDelayLockR; letter = "R"; }
+    else if (device == right)     { other = &left;  lock = &AppStateIds::WantDelayLockL; letter = "L"; }
     else return;
 
     if (! other->IsValid() || ! Family::Owns (other->deviceCode))
