@@ -1,6 +1,5 @@
 #include "Calyra_SliderModifier.h"
 
-#include "WithDynamicSlider.h"
 #include "Knob.h"
 #include "LambdaSlider.h"
 #include "PropertyComponents/Checkbox.h"
@@ -16,69 +15,17 @@ namespace Corvane::Products::Calyra::LookAndFeel
 
 namespace
 {
-const juce::Identifier labelOffsetX ("LabelOffsetX"), labelOffsetY ("LabelOffsetY"), labelColor ("LabelColor"),
-    labelFont ("LabelFont"), labelFontSize ("LabelFontSize"), labelImage ("LabelImage"), labelText ("LabelText"),
-    labelWidth ("LabelWidth"), labelHeight ("LabelHeight"), labelTextNumLines ("LabelTextNumLines"),
-    labelTextJustification ("LabelTextJustification"), labelIsVisible ("LabelIsVisible"),
-    labelAlternatesWithValue ("LabelAlternatesWithValue"), knobLabelOnTop ("KnobLabelOnTop"),
-    knobTrackColor ("KnobTrackColor"), thumbColor ("ThumbColor");
-
 using namespace PlexaLayout;
+using namespace PlexaLayout::Modifiers::SliderLabelIds;
+const juce::Identifier knobTrackColor ("KnobTrackColor"), thumbColor ("ThumbColor");
 } // namespace
 
 SliderModifier::SliderModifier (juce::ValueTree modifierNode, PlexaLayout::ResourceManager* resourceManagerToUse)
-    : Base (std::move (modifierNode), resourceManagerToUse)
+    : SliderLabelModifier (std::move (modifierNode), resourceManagerToUse)
 {
-    SetDefaultProperty (labelOffsetX, "0");
-    SetDefaultProperty (labelOffsetY, "40");
-    SetDefaultProperty (labelColor, "ffffffff");
-    SetDefaultProperty (labelFont, juce::String());
-    SetDefaultProperty (labelFontSize, "12");
-    SetDefaultProperty (labelImage, juce::String());
-    SetDefaultProperty (labelText, juce::String());
-    SetDefaultProperty (labelWidth, 60);
-    SetDefaultProperty (labelHeight, 0);
-    SetDefaultProperty (labelTextNumLines, 1);
-    SetDefaultProperty (labelTextJustification, 8);
-    SetDefaultProperty (labelIsVisible, true);
-    SetDefaultProperty (labelAlternatesWithValue, true);
     SetDefaultProperty (knobLabelOnTop, false);
     SetDefaultProperty (knobTrackColor, "ffffffff");
     SetDefaultProperty (thumbColor, "ffffffff");
-}
-
-SliderModifier::~SliderModifier()
-{
-    if (widget != nullptr)
-        widget->removeComponentListener (this);
-}
-
-template <typename Function>
-void SliderModifier::WithSlider (Function&& function)
-{
-    Plexa::WithDynamicSlider (widget.getComponent(), std::forward<Function> (function));
-}
-
-void SliderModifier::SetWidget (juce::Component* newWidget)
-{
-    if (widget != nullptr && widget != newWidget)
-        widget->removeComponentListener (this);
-
-    widget = newWidget;
-
-    if (widget != nullptr)
-    {
-        widget->removeComponentListener (this);   // never registered twice
-        widget->addComponentListener (this);
-    }
-
-    ApplyAllProperties();
-}
-
-void SliderModifier::componentParentHierarchyChanged (juce::Component& component)
-{
-    if (component.isVisible())
-        Replace();
 }
 
 void SliderModifier::Replace()

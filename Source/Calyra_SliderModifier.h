@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modifiers/Base.h"
+#include "Modifiers/SliderLabelModifier.h"
 
 namespace Corvane::PlexaLayout::PropertyComponents { class Base; }
 
@@ -13,29 +13,19 @@ namespace Corvane::Products::Calyra::LookAndFeel
     and the slider's thumb and track colours. Every property takes effect as soon as it changes;
     any other widget is left alone. Owned by the widget's wrapper; message thread only.
 */
-class SliderModifier : public PlexaLayout::Modifiers::Base,
-                       public juce::ComponentListener
+class SliderModifier : public PlexaLayout::Modifiers::SliderLabelModifier
 {
 public:
     SliderModifier (juce::ValueTree modifierNode, PlexaLayout::ResourceManager* resourceManager);
 
-    /** Stops listening to a slider that is still alive: the wrapper may replace this painter
-        while the slider lives on. */
-    ~SliderModifier() override;
-
-    void SetWidget (juce::Component* widget) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void componentParentHierarchyChanged (juce::Component& component) override;
 
     static PlexaLayout::PropertyComponents::Base* CreatePropertyComponent (juce::ValueTree node, const juce::Identifier& property);
 
 private:
-    template <typename Function>
-    void WithSlider (Function&& function);
+    void PlaceLabel() override   { Replace(); }
 
     void Replace();
-
-    juce::Component::SafePointer<juce::Component> widget;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderModifier)
 };

@@ -1,6 +1,5 @@
 #include "Modifiers/PlexaDynamicSlider.h"
 
-#include "WithDynamicSlider.h"
 #include "Knob.h"
 #include "LambdaSlider.h"
 #include "PropertyComponents/Checkbox.h"
@@ -16,63 +15,15 @@ namespace Corvane::PlexaLayout::Modifiers
 
 namespace
 {
-const juce::Identifier labelOffsetX ("LabelOffsetX"), labelOffsetY ("LabelOffsetY"), labelColor ("LabelColor"),
-    labelFont ("LabelFont"), labelFontSize ("LabelFontSize"), labelImage ("LabelImage"), labelText ("LabelText"),
-    labelWidth ("LabelWidth"), labelHeight ("LabelHeight"), labelTextNumLines ("LabelTextNumLines"),
-    labelTextJustification ("LabelTextJustification"), labelIsVisible ("LabelIsVisible"),
-    labelAlternatesWithValue ("LabelAlternatesWithValue"), labelInteractionOnDrag ("LabelInteractionOnDrag"),
-    knobLabelOnTop ("KnobLabelOnTop");
+using namespace SliderLabelIds;
+const juce::Identifier labelInteractionOnDrag ("LabelInteractionOnDrag");
 } // namespace
 
 PlexaDynamicSlider::PlexaDynamicSlider (juce::ValueTree modifierNode, ResourceManager* resourceManagerToUse)
-    : Base (std::move (modifierNode), resourceManagerToUse)
+    : SliderLabelModifier (std::move (modifierNode), resourceManagerToUse)
 {
-    SetDefaultProperty (labelOffsetX, "0");
-    SetDefaultProperty (labelOffsetY, "40");
-    SetDefaultProperty (labelColor, "ffffffff");
-    SetDefaultProperty (labelFont, "");
-    SetDefaultProperty (labelFontSize, "12");
-    SetDefaultProperty (labelImage, "");
-    SetDefaultProperty (labelText, "");
-    SetDefaultProperty (labelWidth, 60);
-    SetDefaultProperty (labelHeight, 0);
-    SetDefaultProperty (labelTextNumLines, 1);
-    SetDefaultProperty (labelTextJustification, 8);
-    SetDefaultProperty (labelIsVisible, true);
-    SetDefaultProperty (labelAlternatesWithValue, true);
     SetDefaultProperty (labelInteractionOnDrag, false);
     SetDefaultProperty (knobLabelOnTop, false);
-}
-
-PlexaDynamicSlider::~PlexaDynamicSlider()
-{
-    if (widget != nullptr)
-        widget->removeComponentListener (this);
-}
-
-template <typename Function>
-void PlexaDynamicSlider::WithSlider (Function&& function)
-{
-    Plexa::WithDynamicSlider (widget.getComponent(), std::forward<Function> (function));
-}
-
-void PlexaDynamicSlider::SetWidget (juce::Component* newWidget)
-{
-    if (widget != nullptr)
-        widget->removeComponentListener (this);
-
-    widget = newWidget;
-
-    if (widget != nullptr)
-        widget->addComponentListener (this);
-
-    ApplyAllProperties();
-}
-
-void PlexaDynamicSlider::componentParentHierarchyChanged (juce::Component& component)
-{
-    if (component.isVisible())
-        ApplyOffset();
 }
 
 void PlexaDynamicSlider::ApplyOffset()

@@ -1,25 +1,18 @@
 // The calibration wizard end to end: the application's model, main view, main controller and
-// main window made by the application's own construction code, the real middleware and device
-// command proxy, and simulated speakers running the calibration procedure on pseudo-terminals,
-// under Xvfb. The buttons found in the panels are pressed ("CalibrationButtonL" opens the
-// wizard); every step and state leaves a PNG in build/tests/Source/calibration/.
+// main window made by the application's own construction code (the main-stack harness), the real
+// middleware and device command proxy, and simulated speakers running the calibration procedure
+// on pseudo-terminals, under Xvfb. The buttons found in the panels are pressed
+// ("CalibrationButtonL" opens the wizard); every step and state leaves a PNG in
+// build/tests/Source/calibration/.
 
-#include "ControllerTestTiming.h"
-#include "ProxyTestSupport.h"
 #include "CalibrationTestSupport.h"
-#include "ShellTestSupport.h"
+#include "MainStackHarness.h"
 
 #include <Calyra_AppState.h>
-#include <Calyra_AppStateIds.h>
-#include <Calyra_Application.h>
 #include <Calyra_CalibrationController.h>
 #include <Calyra_DeviceManagerController.h>
 #include <Calyra_EqualizerCurves.h>
-#include <Calyra_MainController.h>
-#include <Calyra_MainView.h>
 #include <Calyra_WizardProgressBar.h>
-#include <SnapshotSupport.h>
-#include <SpeakerSim.h>
 #include <SyntheticRoom.h>
 
 using namespace Corvane::Products::Calyra;
@@ -35,80 +28,34 @@ namespace
 {
 constexpr std::uint8_t BEGIN = 0, MEASURE = 1, END = 2;
 
-void SetFirmware (calyra::sim::SpeakerSim& speaker)
-{
-    auto identity = speaker.state<cs::msg::BoardIdentity>();
-    ASSERT_NE (identity, nullptr);
-    identity->firmware_version = { 1, 4, 1 };
-    speaker.setState (*identity);
-}
-
 class CalibrationEndToEnd : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        env.SetResPath (juce::File (CALYRA_TEST_PACK));
-        auto* shared = env.Start();
-        ASSERT_TRUE (shared != nullptr && shared->IsInitialised());
-        ASSERT_TRUE (tree.isValid());
-        middleware = std::make_unique<calyra::testing::proxy::RealMiddlewareOnFakeTree> (tree.roots());
+        ASSERT_TRUE (stack.tree.isValid());
+        ASSERT_TRUE (stack.left != nullptr && stack.right != nullptr);
 
-        left = MakeSpeaker ("SN-L");
-        right = MakeSpeaker ("SN-R");
+        for (auto* speaker : { stack.left.get(), stack.right.get() })
+        {
+            speaker->setCalibrationMode (calyra::sim::CalibrationMode::Procedure);
+            speaker->setCalibrationPauseMs (60);
+        }
 
-        const auto timing = calyra::testing::ShortControllerTiming();
-
-        // As the application starts: model, main view (owned by the shared data), controller, window.
-        model = std::make_unique<Models::AppState>();
-        mainView = shared->AddOwnedComponent (std::make_unique<Views::MainView>());
-        main = CalyraApplication::CreateMainController (*model, mainView, timing);
-        mainWindow = CalyraApplication::CreateMainWindow ("Calyra calibration test", mainView);
-        CalyraApplication::ConnectMainWindow (*main, *mainWindow);
-
-        wizard = main->GetCalibrationController();
-        controller = main->GetDeviceManager();
+        ASSERT_TRUE (stack.Start());
+        wizard = stack.main->GetCalibrationController();
+        controller = stack.main->GetDeviceManager();
         ASSERT_NE (wizard, nullptr);
         ASSERT_NE (wizard->GetView(), nullptr);
-
-        ASSERT_TRUE (PumpMessagesUntil ([this] { return Listed ("SN-L").IsValid() && Listed ("SN-R").IsValid(); }, 30000));
-    }
-
-    void TearDown() override
-    {
-        if (main != nullptr)
-            CalyraApplication::DisconnectMainController (*main, *model, mainWindow.get());
-
-        mainWindow = nullptr;
-        main = nullptr;
-        model = nullptr;
-        left = nullptr;
-        right = nullptr;
-        middleware = nullptr;
+        ASSERT_TRUE (stack.WaitListed());
     }
 
     /** The wizard's view, which the main controller shows and hides. */
     juce::Component& View() const   { return *wizard->GetView(); }
 
-    std::unique_ptr<calyra::sim::SpeakerSim> MakeSpeaker (const std::string& serial)
-    {
-        auto speaker = std::make_unique<calyra::sim::SpeakerSim> (137, serial, tree);
-        SetFirmware (*speaker);
-        speaker->setCalibrationMode (calyra::sim::CalibrationMode::Procedure);
-        speaker->setCalibrationPauseMs (60);
-        return speaker;
-    }
+    DeviceInfo Listed (const std::string& serial) const   { return stack.Listed (serial); }
 
-    DeviceInfo Listed (const std::string& serial) const
-    {
-        for (const auto& device : controller->GetDeviceManagerBase()->GetConnectedDevices())
-            if (device.serialNumber == serial)
-                return device;
-
-        return {};
-    }
-
-    DeviceInfo Side (const juce::Identifier& side) const   { return DeviceInfo::FromVar (model->GetProperty (side, {})); }
+    DeviceInfo Side (const juce::Identifier& side) const   { return stack.Side (side); }
 
     /** Chooses the speaker for the left side and waits until it is confirmed there. */
     DeviceInfo ConnectLeft()
@@ -173,24 +120,14 @@ protected:
 
     int Count (std::uint8_t command) const
     {
-        const auto commands = left->calibrationCommands();
+        const auto commands = stack.left->calibrationCommands();
         return static_cast<int> (std::count (commands.begin(), commands.end(), command));
     }
 
     /** A button of the main panel, as the user finds it. */
-    juce::Button* MainButton (const char* id) const
-    {
-        return main->GetBuilder() != nullptr ? dynamic_cast<juce::Button*> (main->GetBuilder()->FindComponent (id)) : nullptr;
-    }
+    juce::Button* MainButton (const char* id) const   { return stack.Widget<juce::Button> (id); }
 
-    calyra::testing::ShellEnvironment env;
-    calyra::sim::FakeDeviceTree tree;
-    std::unique_ptr<calyra::testing::proxy::RealMiddlewareOnFakeTree> middleware;
-    std::unique_ptr<calyra::sim::SpeakerSim> left, right;
-    std::unique_ptr<Models::AppState> model;
-    juce::Component* mainView = nullptr;
-    std::unique_ptr<Controllers::Main> main;
-    std::unique_ptr<CalyraApplication::MainWindow> mainWindow;
+    calyra::testing::MainStack stack;
     Calibration* wizard = nullptr;
     Controllers::DeviceManager* controller = nullptr;
 };
@@ -200,13 +137,13 @@ TEST_F (CalibrationEndToEnd, AFullRunOnACadrinSpeakerStoresTheRoomResponse)
 {
     const auto speaker = ConnectLeft();
     OpenAndEnter (speaker, "e2e");
-    EXPECT_EQ (left->calibrationCommands(), (std::vector<std::uint8_t> { END, BEGIN }));
+    EXPECT_EQ (stack.left->calibrationCommands(), (std::vector<std::uint8_t> { END, BEGIN }));
     Snapshot ("e2e-3-room-analysis");
 
     for (int n = 0; n < 4; ++n)
     {
         // The second point is slow enough to catch each of its states in a picture.
-        left->setCalibrationPauseMs (n == 1 ? 1500 : 60);
+        stack.left->setCalibrationPauseMs (n == 1 ? 1500 : 60);
         Click (StepButton ("CaptureButton"));
 
         if (n == 1)
@@ -234,13 +171,13 @@ TEST_F (CalibrationEndToEnd, AFullRunOnACadrinSpeakerStoresTheRoomResponse)
     Snapshot ("e2e-6-four-points-done");
 
     ASSERT_TRUE (PumpMessagesUntil ([&] {
-        const auto* response = model->GetCalibrationAsset1<HW::CadrinFamily> (speaker);
+        const auto* response = stack.model->GetCalibrationAsset1<HW::CadrinFamily> (speaker);
         return response != nullptr && response->value32 == 8193;
     }, 20000));
 
     const auto room = calyra::sim::MakeSyntheticRoom();
-    const auto* response = model->GetCalibrationAsset1<HW::CadrinFamily> (speaker);
-    const auto* correction = model->GetCalibrationAsset2<HW::CadrinFamily> (speaker);
+    const auto* response = stack.model->GetCalibrationAsset1<HW::CadrinFamily> (speaker);
+    const auto* correction = stack.model->GetCalibrationAsset2<HW::CadrinFamily> (speaker);
     ASSERT_NE (correction, nullptr);
     EXPECT_TRUE (std::equal (room.response.begin(), room.response.end(), response->values.begin()));
     EXPECT_TRUE (std::equal (room.correction.begin(), room.correction.end(), correction->values.begin()));
@@ -253,7 +190,7 @@ TEST_F (CalibrationEndToEnd, AFullRunOnACadrinSpeakerStoresTheRoomResponse)
 
     const auto asset = [this] (std::uint8_t index)
     {
-        const auto body = left->dspAssetBody (index);
+        const auto body = stack.left->dspAssetBody (index);
         auto message = cs::MakeMessage<cs::Cadrin::msg::audio::DspAsset>();
         cs::Deserializer reader { body.data(), body.size(), 0 };
         EXPECT_TRUE (reader.Read (*message).ok());
@@ -263,12 +200,12 @@ TEST_F (CalibrationEndToEnd, AFullRunOnACadrinSpeakerStoresTheRoomResponse)
     const auto eq = asset (3);
     ASSERT_EQ (measured->asset.value32, 8193u);
 
-    auto* shownGraph = main->GetEQGraph();
+    auto* shownGraph = stack.main->GetEQGraph();
     Widgets::EQGraph fresh;
     fresh.setBounds (shownGraph->getLocalBounds());
     fresh.SetFrequencyRange (30.0f, 20000.0f);
     auto* freshResponse = new Controllers::SmoothedResponseCurve();
-    auto* freshAfter = new Controllers::SmoothedAfterCurve (main->GetVoiceCurve());
+    auto* freshAfter = new Controllers::SmoothedAfterCurve (stack.main->GetVoiceCurve());
     fresh.AddCurve (1, freshResponse);
     fresh.AddCurve (3, freshAfter);
 
@@ -281,8 +218,8 @@ TEST_F (CalibrationEndToEnd, AFullRunOnACadrinSpeakerStoresTheRoomResponse)
     freshAfter->Update();
 
     ASSERT_FALSE (freshResponse->GetValues().empty());
-    EXPECT_EQ (main->GetResponseCurve (true)->GetValues(), freshResponse->GetValues());
-    EXPECT_EQ (main->GetAfterCurve (true)->GetValues(), freshAfter->GetValues());
+    EXPECT_EQ (stack.main->GetResponseCurve (true)->GetValues(), freshResponse->GetValues());
+    EXPECT_EQ (stack.main->GetAfterCurve (true)->GetValues(), freshAfter->GetValues());
     ASSERT_TRUE (shownGraph->GetCurve (1) != nullptr && shownGraph->GetCurve (3) != nullptr);
     EXPECT_TRUE (shownGraph->GetCurve (1)->visible && shownGraph->GetCurve (3)->visible);
 
@@ -292,19 +229,19 @@ TEST_F (CalibrationEndToEnd, AFullRunOnACadrinSpeakerStoresTheRoomResponse)
 
     Click (StepButton ("CloseButton"));
     ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2; }, 20000));
-    EXPECT_EQ (left->calibrationCommands(), (std::vector<std::uint8_t> { END, BEGIN, MEASURE, MEASURE, MEASURE, MEASURE, END }));
+    EXPECT_EQ (stack.left->calibrationCommands(), (std::vector<std::uint8_t> { END, BEGIN, MEASURE, MEASURE, MEASURE, MEASURE, END }));
     EXPECT_FALSE (View().isVisible());
     EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
     EXPECT_FALSE (wizard->GetDevice().IsValid());
-    EXPECT_TRUE (right->calibrationCommands().empty());
+    EXPECT_TRUE (stack.right->calibrationCommands().empty());
 
     calyra::testing::SavePng (juce::File (CALYRA_TEST_OUTPUT_DIR), "e2e-8-main-view-with-room-curves",
-                              calyra::testing::PaintComponent (*mainView));
+                              calyra::testing::PaintComponent (*stack.view));
 }
 
 TEST_F (CalibrationEndToEnd, AFailedPointIsCapturedAgain)
 {
-    left->setFailingPoint (3);
+    stack.left->setFailingPoint (3);
     const auto speaker = ConnectLeft();
     OpenAndEnter (speaker);
 
@@ -336,7 +273,7 @@ TEST_F (CalibrationEndToEnd, CancelAfterTwoPointsAndAReopenedWizardRunsToSuccess
     EXPECT_FALSE (View().isVisible());
     EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
     EXPECT_FALSE (wizard->GetDevice().IsValid());
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! left->isCalibrating(); }, 20000));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! stack.left->isCalibrating(); }, 20000));
 
     // Opened again: the OFF that answers the END of the enter request must not close it.
     OpenAndEnter (speaker);
@@ -351,7 +288,7 @@ TEST_F (CalibrationEndToEnd, CancelAfterTwoPointsAndAReopenedWizardRunsToSuccess
 
 TEST_F (CalibrationEndToEnd, CloseDuringAMeasurementLeavesCalibration)
 {
-    left->setCalibrationPauseMs (1500);
+    stack.left->setCalibrationPauseMs (1500);
     const auto speaker = ConnectLeft();
     OpenAndEnter (speaker);
     Click (StepButton ("CaptureButton"));
@@ -366,25 +303,25 @@ TEST_F (CalibrationEndToEnd, CloseDuringAMeasurementLeavesCalibration)
 
 TEST_F (CalibrationEndToEnd, UnpluggedDuringPointTwoThenPluggedBackAndRunFromWelcome)
 {
-    left->setCalibrationPauseMs (1500);
+    stack.left->setCalibrationPauseMs (1500);
     const auto speaker = ConnectLeft();
     OpenAndEnter (speaker);
     CapturePoint (0);
     Click (StepButton ("CaptureButton"));
     ASSERT_TRUE (WaitAnalysis (PointState::Countdown, 1));
 
-    const auto before = left->calibrationCommands();
-    left->unplug();
+    const auto before = stack.left->calibrationCommands();
+    stack.left->unplug();
     ASSERT_TRUE (PumpMessagesUntil ([&] { return ! Side (AppStateIds::CurrentDeviceL).IsValid(); }, 20000));
     ASSERT_TRUE (PumpMessagesUntil ([&] { return ! View().isVisible(); }, 20000));
     EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
     EXPECT_FALSE (wizard->GetDevice().IsValid());
     ASSERT_TRUE (calyra::testing::DrainMessages());
-    EXPECT_EQ (left->calibrationCommands(), before) << "nothing is sent to the gone speaker";
+    EXPECT_EQ (stack.left->calibrationCommands(), before) << "nothing is sent to the gone speaker";
 
     // Back on its port: restored to its side, and the wizard runs again from Welcome.
-    left->setCalibrationPauseMs (60);
-    left->replug();
+    stack.left->setCalibrationPauseMs (60);
+    stack.left->replug();
     ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceL).serialNumber == "SN-L"; }, 30000));
     OpenAndEnter (Side (AppStateIds::CurrentDeviceL));
 
@@ -400,13 +337,13 @@ TEST_F (CalibrationEndToEnd, TheSpeakerLeavingCalibrationClosesTheWizardWithOneE
     OpenAndEnter (speaker);
     CapturePoint (0);
 
-    left->sendCalibrationState (1, 0);
+    stack.left->sendCalibrationState (1, 0);
     ASSERT_TRUE (PumpMessagesUntil ([&] { return ! View().isVisible(); }, 20000));
     EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
 
     // The speaker answers the exit with OFF again; that second OFF closes nothing more.
     const auto countOffs = [this] {
-        const auto lines = env.LogLines();
+        const auto lines = stack.env.LogLines();
         return std::count (lines.begin(), lines.end(), juce::String ("Calibration: Received calibration state change OFF"));
     };
     ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2 && countOffs() >= 3; }, 20000));
@@ -420,17 +357,17 @@ TEST_F (CalibrationEndToEnd, TheOtherSpeakersStatesAreLoggedAndIgnored)
     controller->ConnectSpeaker (AppStateIds::CurrentDeviceR, Listed ("SN-R"), false);
     ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceR).serialNumber == "SN-R"; }, 20000));
     const auto other = Side (AppStateIds::CurrentDeviceR);
-    model->SetProperty (AppStateIds::WantLinkButtonOn, true);
+    stack.model->SetProperty (AppStateIds::WantLinkButtonOn, true);
 
     OpenAndEnter (speaker);
     CapturePoint (0);
 
-    right->sendCalibrationState (2, 5);
-    right->sendCalibrationState (0, 0);
+    stack.right->sendCalibrationState (2, 5);
+    stack.right->sendCalibrationState (0, 0);
     // The notification names the speaker without its firmware version.
     const auto ignored = "Ignoring calibration notification from device not in calibration: " + DeviceInfo (other.deviceCode, other.serialNumber).ToString();
     ASSERT_TRUE (PumpMessagesUntil ([&] {
-        const auto lines = env.LogLines();
+        const auto lines = stack.env.LogLines();
         return std::count (lines.begin(), lines.end(), ignored) >= 2;
     }, 20000));
 
@@ -438,5 +375,5 @@ TEST_F (CalibrationEndToEnd, TheOtherSpeakersStatesAreLoggedAndIgnored)
     EXPECT_EQ (Analysis()->GetState().stepState, PointState::Done);
     EXPECT_EQ (Analysis()->GetState().measuredPoints, 1);
     EXPECT_TRUE (View().isVisible());
-    EXPECT_TRUE (right->calibrationCommands().empty());
+    EXPECT_TRUE (stack.right->calibrationCommands().empty());
 }

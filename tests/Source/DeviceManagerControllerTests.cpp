@@ -1,9 +1,7 @@
 // The device-manager controller with the real middleware and proxy against simulated speakers:
 // choosing, confirming, refusing, linking, unplugging and restoring the two sides.
 
-#include "ControllerTestTiming.h"
-#include "ProxyTestSupport.h"
-#include "ShellTestSupport.h"
+#include "MainStackHarness.h"
 
 #include <Calyra_AppState.h>
 #include <Calyra_AppStateIds.h>
@@ -13,6 +11,7 @@
 
 using namespace Corvane::Products::Calyra;
 using calyra::testing::PumpMessagesUntil;
+using calyra::testing::MainStack;
 using Corvane::HW::DeviceInfo;
 namespace cs = corvane::shared;
 
@@ -60,31 +59,19 @@ DeviceInfo Listed (Controllers::DeviceManager& controller, const std::string& se
     return {};
 }
 
-void SetFirmware (calyra::sim::SpeakerSim& speaker, std::uint8_t major, std::uint8_t minor, std::uint8_t patch)
-{
-    auto identity = speaker.state<cs::msg::BoardIdentity>();
-    ASSERT_NE (identity, nullptr);
-    identity->firmware_version = { major, minor, patch };
-    speaker.setState (*identity);
-}
-
 class DeviceManagerController : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        env.SetResPath (juce::File (CALYRA_TEST_PACK));
-        auto* shared = env.Start();
-        ASSERT_TRUE (shared != nullptr && shared->IsInitialised());
+        ASSERT_TRUE (stack.shared != nullptr && stack.shared->IsInitialised());
         ASSERT_TRUE (tree.isValid());
-
-        middleware = std::make_unique<calyra::testing::proxy::RealMiddlewareOnFakeTree> (tree.roots());
+        ASSERT_NE (stack.middleware, nullptr);
     }
 
     void TearDown() override
     {
         Stop();
-        middleware = nullptr;
     }
 
     void Start()
@@ -116,9 +103,11 @@ protected:
 
     DeviceInfo Side (const juce::Identifier& side) const   { return DeviceInfo::FromVar (model.GetProperty (side, {})); }
 
-    calyra::testing::ShellEnvironment env;
-    calyra::sim::FakeDeviceTree tree;
-    std::unique_ptr<calyra::testing::proxy::RealMiddlewareOnFakeTree> middleware;
+    // The shell and the device side of the main stack, without its application objects: this
+    // controller stands alone, and the tests plug their own speakers.
+    calyra::testing::MainStack stack { 0 };
+    calyra::testing::ShellEnvironment& env = stack.env;
+    calyra::sim::FakeDeviceTree& tree = stack.tree;
     Models::AppState model;
     MainStandIn main;
     std::unique_ptr<Controllers::DeviceManager> controller;
@@ -129,8 +118,8 @@ TEST_F (DeviceManagerController, TwoSpeakersAreChosenLinkedUnpluggedAndRestored)
 {
     auto left = std::make_unique<calyra::sim::SpeakerSim> (137, "SN-L", tree);
     calyra::sim::SpeakerSim right (137, "SN-R", tree);
-    SetFirmware (*left, 1, 4, 1);
-    SetFirmware (right, 1, 4, 1);
+    ASSERT_TRUE (MainStack::SetFirmware (*left, "1.4.1"));
+    ASSERT_TRUE (MainStack::SetFirmware (right, "1.4.1"));
     Start();
     ASSERT_TRUE (WaitListed ("SN-L") && WaitListed ("SN-R"));
 
@@ -201,7 +190,7 @@ TEST_F (DeviceManagerController, TwoSpeakersAreChosenLinkedUnpluggedAndRestored)
 
     // Plugged back: restored to its side.
     left = std::make_unique<calyra::sim::SpeakerSim> (137, "SN-L", tree);
-    SetFirmware (*left, 1, 4, 1);
+    ASSERT_TRUE (MainStack::SetFirmware (*left, "1.4.1"));
     ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceL).serialNumber == "SN-L"; }, 30000));
     EXPECT_TRUE (env.LogLines().joinIntoString ("\n").contains ("Restore connect speaker device[ Rulvan, SN-L, 1.4.1 ] FW: 1.4.1"));
 
@@ -225,8 +214,8 @@ TEST_F (DeviceManagerController, TwoSpeakersAreChosenLinkedUnpluggedAndRestored)
 TEST_F (DeviceManagerController, FirmwareOutsideTheSupportedVersionIsRefused)
 {
     calyra::sim::SpeakerSim old (137, "SN-OLD", tree), newer (137, "SN-NEW", tree);
-    SetFirmware (old, 1, 3, 9);
-    SetFirmware (newer, 1, 4, 2);
+    ASSERT_TRUE (MainStack::SetFirmware (old, "1.3.9"));
+    ASSERT_TRUE (MainStack::SetFirmware (newer, "1.4.2"));
     Start();
     ASSERT_TRUE (WaitListed ("SN-OLD") && WaitListed ("SN-NEW"));
     old.clearReceived();
@@ -281,7 +270,7 @@ TEST_F (DeviceManagerController, ConfirmationsKeepBothSidesOfOneDeviceCode)
 TEST_F (DeviceManagerController, ARestoreIsJudgedOnTheFirmwareJustRead)
 {
     calyra::sim::SpeakerSim speaker (137, "SN-L", tree);
-    SetFirmware (speaker, 1, 3, 9);
+    ASSERT_TRUE (MainStack::SetFirmware (speaker, "1.3.9"));
     Start();
 
     // Remembered from a run when it still had a supported version.

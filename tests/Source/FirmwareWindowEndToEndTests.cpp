@@ -6,6 +6,7 @@
 
 #include "ControllerTestTiming.h"
 #include "DialogTestSupport.h"
+#include "MainStackHarness.h"
 #include "ProxyTestSupport.h"
 
 #include <Calyra_DeviceManagerController.h>
@@ -121,14 +122,6 @@ protected:
         return {};
     }
 
-    static void SetVersion (calyra::sim::SpeakerSim& speaker, std::uint8_t major, std::uint8_t minor, std::uint8_t patch)
-    {
-        auto identity = speaker.state<cs::msg::BoardIdentity>();
-        ASSERT_NE (identity, nullptr);
-        identity->firmware_version = { major, minor, patch };
-        speaker.setState (*identity);
-    }
-
     Windows::FirmwareUpdateWindow* OpenUpdate (DeviceInfo device)
     {
         auto* window = new Windows::FirmwareUpdateWindow (&holder, controller->GetDeviceManagerBase(), { device });
@@ -191,7 +184,7 @@ TEST_F (FirmwareWindowsEndToEnd, ASpeakerIsUpdatedToTheSuccessPage)
 {
     calyra::sim::SpeakerSim speaker (137, "SN-L", tree);
     ASSERT_TRUE (speaker.isRunning()) << speaker.error();
-    SetVersion (speaker, 1, 3, 0);
+    ASSERT_TRUE (calyra::testing::MainStack::SetFirmware (speaker, "1.3.0"));
     speaker.setVersionAfterUpdate ({ 1, 4, 1 });
     ASSERT_TRUE (PumpMessagesUntil ([&] { return Listed ("SN-L").IsValid(); }, 30000));
     EXPECT_EQ (controller->GetProxy()->GetFirmwareFolder(), firmware.getFullPathName());

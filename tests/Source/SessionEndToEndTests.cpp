@@ -1,26 +1,21 @@
-// Sessions end to end: the application's objects (model, main view and window, main controller)
-// with the real middleware and proxy against simulated speakers. A pair's settings are saved,
-// loaded by a fresh application onto other speakers of the same model, refused onto another
-// model, and refused for a bad value; a failed save is reported. The file choosers are replaced by
-// the controller's seam, which names a file in a temporary folder.
+// Sessions end to end as the user works them: the application's objects (model, main view and
+// window, main controller) with the real middleware and proxy against simulated speakers, the
+// settings window opened from the top bar's gear and its "SaveSession" and "LoadSession" rows
+// pressed. A pair's settings are saved, loaded by a fresh application onto other speakers of the
+// same model, refused onto another model, and refused for a bad value or a damaged file; a failed
+// save is reported. The file choosers are replaced by the controller's seam, which names a file in
+// a temporary folder.
 
-#include "ControllerTestTiming.h"
-#include "ProxyTestSupport.h"
-#include "ShellTestSupport.h"
+#include "MainStackHarness.h"
 
 #include <Calyra_AppState.h>
-#include <Calyra_AppStateIds.h>
-#include <Calyra_Application.h>
-#include <Calyra_MainController.h>
-#include <Calyra_MainView.h>
 #include <Calyra_ModalAlertWindow.h>
 #include <Calyra_SessionFile.h>
 #include <Calyra_SettingsWindow.h>
 #include <CodecTestSupport.h>
-#include <ModalWindowCollector.h>
-#include <SpeakerSim.h>
 
 using namespace Corvane::Products::Calyra;
+using calyra::testing::MainStack;
 using calyra::testing::PumpMessagesUntil;
 using Corvane::HW::DeviceInfo;
 namespace cs = corvane::shared;
@@ -29,26 +24,11 @@ using CadrinGlobalSettings = cs::Cadrin::msg::device::GlobalSettings;
 namespace
 {
 
-std::unique_ptr<calyra::sim::SpeakerSim> MakeSpeaker (int code, const std::string& serial, calyra::sim::FakeDeviceTree& tree,
-                                                      const cs::Cadrin::Settings* settings = nullptr)
+void SetStoredSettings (calyra::sim::SpeakerSim& speaker, const cs::Cadrin::Settings& settings)
 {
-    auto speaker = std::make_unique<calyra::sim::SpeakerSim> (code, serial, tree);
-    auto identity = speaker->state<cs::msg::BoardIdentity>();
-
-    if (identity != nullptr)
-    {
-        identity->firmware_version = { 1, 4, 1 };
-        speaker->setState (*identity);
-    }
-
-    if (settings != nullptr)
-    {
-        CadrinGlobalSettings message;
-        message.settings = *settings;
-        speaker->setState (message);
-    }
-
-    return speaker;
+    CadrinGlobalSettings message;
+    message.settings = settings;
+    speaker.setState (message);
 }
 
 cs::Cadrin::Settings StoredSettings (const calyra::sim::SpeakerSim& speaker)
@@ -64,20 +44,19 @@ bool SameFields (const cs::Cadrin::Settings& a, const cs::Cadrin::Settings& b)
 
 int SettingsWrites (const calyra::sim::SpeakerSim& speaker)
 {
-    const auto received = speaker.received();
-    return static_cast<int> (std::count_if (received.begin(), received.end(),
-                                            [] (const auto& m) { return m.messageId == CadrinGlobalSettings::id; }));
+    return static_cast<int> (MainStack::Frames (speaker, CadrinGlobalSettings::id).size());
 }
 
-/** The open message box over the view (searched among its children), or null. */
-Windows::ModalAlertWindow* FindAlert (juce::Component& component)
+/** The first component of the type among the children of the component, searched in depth. */
+template <typename Type>
+Type* FindInside (juce::Component& component)
 {
     for (auto* child : component.getChildren())
     {
-        if (auto* alert = dynamic_cast<Windows::ModalAlertWindow*> (child))
-            return alert;
+        if (auto* found = dynamic_cast<Type*> (child))
+            return found;
 
-        if (auto* found = FindAlert (*child))
+        if (auto* found = FindInside<Type> (*child))
             return found;
     }
 
@@ -96,116 +75,102 @@ class SessionEndToEnd : public ::testing::Test
 protected:
     void SetUp() override
     {
-        env.SetResPath (juce::File (CALYRA_TEST_PACK));
-        shared = env.Start();
-        ASSERT_TRUE (shared != nullptr && shared->IsInitialised());
-        middleware = std::make_unique<calyra::testing::proxy::RealMiddlewareOnFakeTree> (tree.roots());
         ASSERT_TRUE (folder.createDirectory());
     }
 
     void TearDown() override
     {
-        StopApplication();
-        middleware = nullptr;
+        stack.Stop();
         folder.deleteRecursively();
     }
 
-    /** The application's objects as its start-up makes them, with short waits. */
+    /** The application's objects as its start-up makes them, the file choosers on the seam. */
     void StartApplication()
     {
-        model = std::make_unique<Models::AppState>();
-        view = shared->AddOwnedComponent (std::make_unique<Views::MainView>());
-        const auto timing = calyra::testing::ShortControllerTiming();
-        main = CalyraApplication::CreateMainController (*model, view, timing);
-        window = CalyraApplication::CreateMainWindow ("Calyra under test", view);
-        CalyraApplication::ConnectMainWindow (*main, *window);
-        main->chooseSessionFile = [this] (bool) { return chosenFile; };
+        ASSERT_TRUE (stack.Start());
+        stack.main->chooseSessionFile = [this] (bool) { return chosenFile; };
     }
 
-    void StopApplication()
+    /** The application gone, a fresh one with two new speakers chosen on its sides. */
+    void FreshApplicationWith (int code, const std::string& serialL, const std::string& serialR)
     {
-        if (main == nullptr)
-            return;
-
-        CalyraApplication::DisconnectMainController (*main, *model, window.get());
-        main = nullptr;
-        window = nullptr;
-        model = nullptr;
-    }
-
-    DeviceInfo Side (const juce::Identifier& side) const   { return DeviceInfo::FromVar (model->GetProperty (side, {})); }
-
-    /** Both speakers chosen, their settings read and their connection requests done. */
-    void ConnectPair (calyra::sim::SpeakerSim& left, calyra::sim::SpeakerSim& right)
-    {
-        auto* devices = main->GetDeviceManager();
-        const auto listed = [devices] (const std::string& serial)
-        {
-            for (const auto& device : devices->GetDeviceManagerBase()->GetConnectedDevices())
-                if (device.serialNumber == serial)
-                    return device;
-
-            return DeviceInfo();
-        };
-
-        ASSERT_TRUE (PumpMessagesUntil ([&] { return listed (left.serialNumber()).IsValid() && listed (right.serialNumber()).IsValid(); }, 30000));
-        devices->ConnectSpeaker (AppStateIds::CurrentDeviceL, listed (left.serialNumber()), false);
-        ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceL).serialNumber == left.serialNumber(); }, 20000));
-        devices->ConnectSpeaker (AppStateIds::CurrentDeviceR, listed (right.serialNumber()), false);
-        ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceR).serialNumber == right.serialNumber(); }, 20000));
-        ASSERT_TRUE (PumpMessagesUntil ([&] { return left.identifyCount() >= 1 && right.identifyCount() >= 1; }, 20000));
-    }
-
-    using Pair = std::pair<std::unique_ptr<calyra::sim::SpeakerSim>, std::unique_ptr<calyra::sim::SpeakerSim>>;
-
-    /** The application and its speakers gone, a fresh application with two new speakers chosen. */
-    void FreshApplicationWith (Pair& pair, int code, const std::string& serialL, const std::string& serialR)
-    {
-        StopApplication();
-        pair = {};
-        pair.first = MakeSpeaker (code, serialL, tree);
-        pair.second = MakeSpeaker (code, serialR, tree);
+        stack.Stop();
+        stack.PlugPair (code, serialL, serialR);
         StartApplication();
-        ConnectPair (*pair.first, *pair.second);
+        ASSERT_TRUE (stack.ConnectBoth());
+    }
+
+    DeviceInfo Side (const juce::Identifier& side) const   { return stack.Side (side); }
+
+    bool Toggle (const juce::Identifier& property) const
+    {
+        return static_cast<bool> (stack.model->GetProperty (property, {}));
+    }
+
+    /** The settings window opened from the top bar's gear, as the user opens it. */
+    Windows::SettingsWindow* OpenSettingsWindow()
+    {
+        EXPECT_TRUE (stack.Click ("Settings"));
+        auto* window = FindInside<Windows::SettingsWindow> (*stack.view);
+        EXPECT_NE (window, nullptr);
+        return window;
+    }
+
+    /** A row of the window's session tab pressed as the user presses it: the button's own
+        asynchronous click, run from the message loop. */
+    void Press (Windows::SettingsWindow& window, const char* row)
+    {
+        auto* button = dynamic_cast<juce::Button*> (window.GetSessionComponent().FindChild (row));
+        ASSERT_NE (button, nullptr) << row;
+        ASSERT_TRUE (button->isEnabled()) << row;
+        button->triggerClick();
+        ASSERT_TRUE (calyra::testing::DrainMessages());
+    }
+
+    /** "LoadSession" pressed in a settings window opened for it; the window is gone after. */
+    void LoadFromSettingsWindow()
+    {
+        auto* window = OpenSettingsWindow();
+        ASSERT_NE (window, nullptr);
+        juce::Component::SafePointer<juce::Component> settingsWindow (window);
+        Press (*window, "LoadSession");
+        ASSERT_TRUE (PumpMessagesUntil ([&] { return settingsWindow.getComponent() == nullptr; }))
+            << "the settings window closes before the checks";
+        EXPECT_EQ (FindInside<Windows::SettingsWindow> (*stack.view), nullptr);
     }
 
     /** Every request queued so far has gone out once an identify queued after them arrives. */
     void AwaitEarlierRequests (calyra::sim::SpeakerSim& speaker)
     {
         const auto before = speaker.identifyCount();
-        main->GetDeviceManager()->GetCadrinManager()->TriggerSetIdentify (DeviceInfo::FromVar (
-            model->GetProperty (speaker.serialNumber() == Side (AppStateIds::CurrentDeviceL).serialNumber
-                                    ? AppStateIds::CurrentDeviceL : AppStateIds::CurrentDeviceR, {})));
+        const auto side = speaker.serialNumber() == Side (AppStateIds::CurrentDeviceL).serialNumber ? AppStateIds::CurrentDeviceL
+                                                                                                      : AppStateIds::CurrentDeviceR;
+        stack.main->GetDeviceManager()->GetCadrinManager()->TriggerSetIdentify (Side (side));
         ASSERT_TRUE (PumpMessagesUntil ([&] { return speaker.identifyCount() > before; }, 20000));
+    }
+
+    bool Logged (const juce::String& text) const   { return stack.env.LogLines().joinIntoString ("\n").contains (text); }
+
+    void ExpectAlert (const juce::String& title, const juce::String& text, const char* snapshotName = nullptr)
+    {
+        auto* alert = FindInside<Windows::ModalAlertWindow> (*stack.view);
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getName(), title);
+        EXPECT_EQ (AlertText (*alert), text);
+
+        if (snapshotName != nullptr)
+            stack.Snapshot (juce::File (CALYRA_TEST_OUTPUT_DIR), snapshotName);
+
+        alert->closeButtonPressed();
+        ASSERT_TRUE (PumpMessagesUntil ([&] { return FindInside<Windows::ModalAlertWindow> (*stack.view) == nullptr; }));
     }
 
     void ExpectLoadError (const juce::String& text, const char* snapshotName = nullptr)
     {
-        auto* alert = FindAlert (*view);
-        ASSERT_NE (alert, nullptr);
-        EXPECT_EQ (alert->getName(), "Load Session Error");
-        EXPECT_EQ (AlertText (*alert), text);
-
-        if (snapshotName != nullptr)
-        {
-            const auto png = juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile (snapshotName);
-            png.deleteFile();
-            juce::FileOutputStream out (png);
-            juce::PNGImageFormat().writeImageToStream (view->createComponentSnapshot (view->getLocalBounds()), out);
-        }
-
-        alert->closeButtonPressed();
-        ASSERT_TRUE (PumpMessagesUntil ([&] { return FindAlert (*view) == nullptr; }));
+        ExpectAlert ("Load Session Error", text, snapshotName);
     }
 
-    calyra::testing::ShellEnvironment env;
-    Corvane::Products::Calyra::SharedData* shared = nullptr;
-    calyra::sim::FakeDeviceTree tree;
-    std::unique_ptr<calyra::testing::proxy::RealMiddlewareOnFakeTree> middleware;
-    std::unique_ptr<Models::AppState> model;
-    juce::Component* view = nullptr;
-    std::unique_ptr<Controllers::Main> main;
-    std::unique_ptr<CalyraApplication::MainWindow> window;
+    MainStack stack { 0 };   // each test plugs its own speakers
     juce::File folder { juce::File::createTempFile ("-sessions") };
     juce::File chosenFile;
 };
@@ -227,123 +192,140 @@ TEST_F (SessionEndToEnd, APairSavedLoadsOntoOtherSpeakersOfTheModelAndNowhereEls
     right.input_delay_ms = 0.3f;
     right.remote_function_button = { 0, 0, 2, 1 };
 
-    Pair speakers { MakeSpeaker (137, "SN-A", tree, &left), MakeSpeaker (137, "SN-B", tree, &right) };
+    stack.PlugPair (137, "SN-A", "SN-B");
+    SetStoredSettings (*stack.left, left);
+    SetStoredSettings (*stack.right, right);
     StartApplication();
-    ConnectPair (*speakers.first, *speakers.second);
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return model->GetDeviceSettings<Corvane::HW::CadrinFamily> (Side (AppStateIds::CurrentDeviceR)) != nullptr; }));
-    model->SetProperty (AppStateIds::WantLinkButtonOn, false);
-    model->SetProperty (AppStateIds::WantDelayLockL, false);
-    model->SetProperty (AppStateIds::WantDelayLockR, true);
+    ASSERT_TRUE (stack.ConnectBoth());
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return stack.model->GetDeviceSettings<Corvane::HW::CadrinFamily> (Side (AppStateIds::CurrentDeviceR)) != nullptr; }));
+    stack.model->SetProperty (AppStateIds::WantLinkButtonOn, false);
+    stack.model->SetProperty (AppStateIds::WantDelayLockL, false);
+    stack.model->SetProperty (AppStateIds::WantDelayLockR, true);
 
+    // Saved from the settings window, which stays open.
     chosenFile = folder.getChildFile ("pair.corses");
-    main->SaveSession();
+    auto* window = OpenSettingsWindow();
+    ASSERT_NE (window, nullptr);
+    stack.Snapshot (juce::File (CALYRA_TEST_OUTPUT_DIR), "session-settings-window");
+    Press (*window, "SaveSession");
     ASSERT_TRUE (chosenFile.existsAsFile());
-    EXPECT_EQ (main->GetSessionFolder(), folder);
-    EXPECT_TRUE (env.LogLines().joinIntoString ("\n").contains ("Saving session to: " + chosenFile.getFullPathName()));
+    EXPECT_EQ (stack.main->GetSessionFolder(), folder);
+    EXPECT_TRUE (Logged ("Save session button pressed"));
+    EXPECT_TRUE (Logged ("Saving session to: " + chosenFile.getFullPathName()));
+    EXPECT_EQ (FindInside<Windows::SettingsWindow> (*stack.view), window);
+    window->closeButtonPressed();
 
     // A fresh application with two other speakers of the same model, other toggles.
-    FreshApplicationWith (speakers, 137, "SN-C", "SN-D");
-    auto& speakerC = speakers.first;
-    auto& speakerD = speakers.second;
-    model->SetProperty (AppStateIds::WantLinkButtonOn, true);
-    model->SetProperty (AppStateIds::WantDelayLockR, false);
+    FreshApplicationWith (137, "SN-C", "SN-D");
+    auto& speakerC = *stack.left;
+    auto& speakerD = *stack.right;
+    stack.model->SetProperty (AppStateIds::WantLinkButtonOn, true);
+    stack.model->SetProperty (AppStateIds::WantDelayLockR, false);
 
-    main->LoadSession();
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return SameFields (StoredSettings (*speakerC), left)
-                                                 && SameFields (StoredSettings (*speakerD), right); }, 20000));
-    EXPECT_FALSE (static_cast<bool> (model->GetProperty (AppStateIds::WantLinkButtonOn, true)));
-    EXPECT_FALSE (static_cast<bool> (model->GetProperty (AppStateIds::WantDelayLockL, true)));
-    EXPECT_TRUE (static_cast<bool> (model->GetProperty (AppStateIds::WantDelayLockR, false)));
+    // The window's "LoadSession" row loads: the window is deleted while its click is on the stack.
+    LoadFromSettingsWindow();
+    EXPECT_TRUE (Logged ("Load session button pressed"));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return SameFields (StoredSettings (speakerC), left)
+                                                 && SameFields (StoredSettings (speakerD), right); }, 20000));
+    EXPECT_FALSE (Toggle (AppStateIds::WantLinkButtonOn));
+    EXPECT_FALSE (Toggle (AppStateIds::WantDelayLockL));
+    EXPECT_TRUE (Toggle (AppStateIds::WantDelayLockR));
     // The model holds the loaded settings as if the speakers had reported them.
-    const auto* held = model->GetDeviceSettings<Corvane::HW::CadrinFamily> (Side (AppStateIds::CurrentDeviceL));
+    const auto* held = stack.model->GetDeviceSettings<Corvane::HW::CadrinFamily> (Side (AppStateIds::CurrentDeviceL));
     ASSERT_NE (held, nullptr);
     EXPECT_TRUE (SameFields (*held, left));
-    EXPECT_TRUE (env.LogLines().joinIntoString ("\n").contains ("Session configuration check Succeded"));
+    EXPECT_TRUE (Logged ("Session configuration check Succeded"));
 
     // A file with a bad value: refused with its alert, nothing sent, the settings window closed.
     const auto bad = folder.getChildFile ("bad.corses");
     ASSERT_TRUE (bad.replaceWithText (chosenFile.loadFileAsString().replace ("active_voice=\"21\"", "active_voice=\"300\"")));
     chosenFile = bad;
-    auto* collector = dynamic_cast<Corvane::Plexa::ModalWindowCollector*> (view);
+    speakerC.clearReceived();
+    speakerD.clearReceived();
+    stack.model->SetProperty (AppStateIds::WantLinkButtonOn, true);
 
-    if (collector == nullptr)
-        collector = Corvane::Plexa::ModalWindowCollector::FindInParents (view);
-
-    ASSERT_NE (collector, nullptr);
-    auto* settings = new Windows::SettingsWindow();
-    juce::Component::SafePointer<juce::Component> settingsWindow (settings);
-    collector->AddModalWindow (settings, view);
-    speakerC->clearReceived();
-    speakerD->clearReceived();
-    model->SetProperty (AppStateIds::WantLinkButtonOn, true);
-
-    // The window's "LoadSession" button loads: the window is deleted while its click is on the stack.
-    auto* loadButton = dynamic_cast<juce::Button*> (settings->GetSessionComponent().FindChild ("LoadSession"));
-    ASSERT_NE (loadButton, nullptr);
-    loadButton->onClick = [this] { main->LoadSession(); };
-    loadButton->triggerClick();
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return settingsWindow.getComponent() == nullptr; }))
-        << "the settings window closes before the checks";
-    ExpectLoadError ("The session file is damaged or not supported and cannot be loaded", "session-load-error.png");
-    EXPECT_TRUE (env.LogLines().joinIntoString ("\n").contains ("ERROR: Unsupported session value: active_voice=300"));
-    EXPECT_TRUE (static_cast<bool> (model->GetProperty (AppStateIds::WantLinkButtonOn, false))) << "no toggle changed";
-    AwaitEarlierRequests (*speakerC);
-    AwaitEarlierRequests (*speakerD);
-    EXPECT_EQ (SettingsWrites (*speakerC) + SettingsWrites (*speakerD), 0);
+    LoadFromSettingsWindow();
+    ExpectLoadError ("The session file is damaged or not supported and cannot be loaded", "session-load-error");
+    EXPECT_TRUE (Logged ("ERROR: Unsupported session value: active_voice=300"));
+    EXPECT_TRUE (Toggle (AppStateIds::WantLinkButtonOn)) << "no toggle changed";
+    AwaitEarlierRequests (speakerC);
+    AwaitEarlierRequests (speakerD);
+    EXPECT_EQ (SettingsWrites (speakerC) + SettingsWrites (speakerD), 0);
+    EXPECT_TRUE (SameFields (StoredSettings (speakerD), right));
 
     // The good file onto a pair of another model: the mismatch alert, nothing on any wire.
-    FreshApplicationWith (speakers, 138, "SN-E", "SN-F");
-    auto& speakerE = speakers.first;
-    auto& speakerF = speakers.second;
-    speakerE->clearReceived();
-    speakerF->clearReceived();
+    FreshApplicationWith (138, "SN-E", "SN-F");
+    auto& speakerE = *stack.left;
+    auto& speakerF = *stack.right;
+    speakerE.clearReceived();
+    speakerF.clearReceived();
     chosenFile = folder.getChildFile ("pair.corses");
 
-    main->LoadSession();
+    LoadFromSettingsWindow();
     ExpectLoadError ("The session was saved with different speakers configuration and cannot be loaded");
-    EXPECT_TRUE (env.LogLines().joinIntoString ("\n").contains ("Session configuration check Failed"));
-    AwaitEarlierRequests (*speakerE);
-    AwaitEarlierRequests (*speakerF);
-    EXPECT_EQ (SettingsWrites (*speakerE) + SettingsWrites (*speakerF), 0);
+    EXPECT_TRUE (Logged ("Session configuration check Failed"));
+    AwaitEarlierRequests (speakerE);
+    AwaitEarlierRequests (speakerF);
+    EXPECT_EQ (SettingsWrites (speakerE) + SettingsWrites (speakerF), 0);
 }
 
 TEST_F (SessionEndToEnd, AFailedSaveIsReportedAndADamagedFileIsRefused)
 {
     StartApplication();
 
-    // Nothing selected: the session holds the version alone.
-    EXPECT_EQ (SessionFile::ToText (main->SerializeSession()), SessionFile::ToText (SessionFile::EmptySession()));
+    // Nothing selected: the session holds the version alone, and there is nothing to save.
+    EXPECT_EQ (SessionFile::ToText (stack.main->SerializeSession()), SessionFile::ToText (SessionFile::EmptySession()));
+    auto* window = OpenSettingsWindow();
+    ASSERT_NE (window, nullptr);
+    auto* save = window->GetSessionComponent().FindChild ("SaveSession");
+    ASSERT_NE (save, nullptr);
+    EXPECT_FALSE (save->isEnabled()) << "no speaker to save";
+    window->closeButtonPressed();
 
     // A Cadrin speaker on the left only: the right is the empty device, with the family's defaults.
-    auto speaker = MakeSpeaker (137, "SN-L", tree);
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return main->GetDeviceManager()->GetDeviceManagerBase()->GetConnectedDevices().size() == 1; }, 30000));
-    main->GetDeviceManager()->ConnectSpeaker (AppStateIds::CurrentDeviceL,
-                                              main->GetDeviceManager()->GetDeviceManagerBase()->GetConnectedDevices().front(), false);
+    stack.left = std::make_unique<calyra::sim::SpeakerSim> (137, "SN-L", stack.tree);
+    ASSERT_TRUE (MainStack::SetFirmware (*stack.left, MainStack::SupportedFirmware (137)));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return stack.Listed ("SN-L").IsValid(); }, 30000));
+    stack.main->GetDeviceManager()->ConnectSpeaker (AppStateIds::CurrentDeviceL, stack.Listed ("SN-L"), false);
     ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceL).serialNumber == "SN-L"; }, 20000));
-    const auto leftOnly = main->SerializeSession();
+    const auto leftOnly = stack.main->SerializeSession();
     EXPECT_EQ (leftOnly.getChildWithName ("METADATA")["CurrentDeviceR"].toString(), "0||");
     const auto defaults = leftOnly.getChildWithName ("SETTINGS").getChildWithName ("DeviceSettingsR");
     EXPECT_EQ (defaults.getNumProperties(), 27);
     EXPECT_EQ (static_cast<double> (defaults["hpf_frequency"]), 5.0);
     EXPECT_EQ (static_cast<int> (defaults["remote_voice_button1"]), 29);
 
+    // A save into a folder that is not there: told, with the path.
     chosenFile = folder.getChildFile ("missing-folder/s.corses");
-    main->SaveSession();
-    auto* alert = FindAlert (*view);
-    ASSERT_NE (alert, nullptr);
-    EXPECT_EQ (alert->getName(), "Save Session Error");
-    EXPECT_EQ (AlertText (*alert), "The session could not be saved to " + chosenFile.getFullPathName());
-    EXPECT_TRUE (env.LogLines().joinIntoString ("\n").contains ("ERROR: Could not save session to " + chosenFile.getFullPathName()));
-    alert->closeButtonPressed();
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return FindAlert (*view) == nullptr; }));
+    window = OpenSettingsWindow();
+    ASSERT_NE (window, nullptr);
+    Press (*window, "SaveSession");
+    ExpectAlert ("Save Session Error", "The session could not be saved to " + chosenFile.getFullPathName());
+    EXPECT_TRUE (Logged ("ERROR: Could not save session to " + chosenFile.getFullPathName()));
+    EXPECT_FALSE (chosenFile.exists());
+    window = FindInside<Windows::SettingsWindow> (*stack.view);
+    ASSERT_NE (window, nullptr) << "a save keeps the settings window open";
+    window->closeButtonPressed();
 
-    // The crash file of the framework's parser, and a cancelled chooser (nothing at all).
+    // The crash file of the framework's parser: refused with the alert, nothing changed or sent.
+    stack.model->SetProperty (AppStateIds::WantLinkButtonOn, true);
+    stack.left->clearReceived();
     chosenFile = folder.getChildFile ("entity.corses");
     ASSERT_TRUE (chosenFile.replaceWithText ("<!DOCTYPE r [<!ENTITY a \"x&a;\">]><r v=\"&a;\"/>"));
-    main->LoadSession();
+    window = OpenSettingsWindow();
+    ASSERT_NE (window, nullptr);
+    Press (*window, "LoadSession");
     ExpectLoadError ("The session file is damaged or not supported and cannot be loaded");
+    EXPECT_TRUE (Toggle (AppStateIds::WantLinkButtonOn));
 
+    if (auto* open = FindInside<Windows::SettingsWindow> (*stack.view))
+        open->closeButtonPressed();
+
+    AwaitEarlierRequests (*stack.left);
+    EXPECT_EQ (SettingsWrites (*stack.left), 0);
+
+    // A cancelled chooser: nothing at all.
     chosenFile = juce::File();
-    main->LoadSession();
-    EXPECT_EQ (FindAlert (*view), nullptr);
+    stack.main->LoadSession();
+    EXPECT_EQ (FindInside<Windows::ModalAlertWindow> (*stack.view), nullptr);
 }

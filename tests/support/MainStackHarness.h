@@ -4,7 +4,8 @@
 // window), in the test process, on the resource pack built from Res/, with the real middleware
 // and two simulated speakers in a fake device tree. Tests work the widgets as a user would and
 // read the wire from the simulators. Needs a display (xvfb-run) and, for its speakers, the
-// speaker_sim library; link calyra_app and speaker_sim and define CALYRA_TEST_PACK.
+// speaker_sim library; link calyra_app and speaker_sim and define CALYRA_TEST_PACK. A fixture that
+// builds its own controllers uses the shell and the device side alone (device code 0, no Start).
 
 #include "ControllerTestTiming.h"
 #include "JuceTestSupport.h"
@@ -43,14 +44,8 @@ public:
 
         middleware = std::make_unique<proxy::RealMiddlewareOnFakeTree> (tree.roots());
 
-        if (deviceCode == 0)
-            return;
-
-        left = std::make_unique<calyra::sim::SpeakerSim> (deviceCode, "SN-L", tree);
-        right = std::make_unique<calyra::sim::SpeakerSim> (deviceCode, "SN-R", tree);
-
-        for (auto* speaker : { left.get(), right.get() })
-            SetFirmware (*speaker, firmware.empty() ? SupportedFirmware (deviceCode) : firmware);
+        if (deviceCode != 0)
+            PlugPair (deviceCode, "SN-L", "SN-R", firmware);
     }
 
     ~MainStack()
@@ -91,10 +86,27 @@ public:
         main = nullptr;
     }
 
+    /** The speakers unplugged and two others of the device code plugged in, with the serial
+        numbers given, at their family's supported firmware unless one is named. Between Stop and
+        Start, this is what a fresh application finds. */
+    void PlugPair (int deviceCode, const std::string& serialOfLeft, const std::string& serialOfRight,
+                   const std::string& firmware = "")
+    {
+        left = nullptr;
+        right = nullptr;
+        serialL = serialOfLeft;
+        serialR = serialOfRight;
+        left = std::make_unique<calyra::sim::SpeakerSim> (deviceCode, serialL, tree);
+        right = std::make_unique<calyra::sim::SpeakerSim> (deviceCode, serialR, tree);
+
+        for (auto* speaker : { left.get(), right.get() })
+            SetFirmware (*speaker, firmware.empty() ? SupportedFirmware (deviceCode) : firmware);
+    }
+
     /** Both speakers listed by the device side. */
     bool WaitListed (int timeoutMs = 30000)
     {
-        return PumpMessagesUntil ([this] { return Listed ("SN-L").IsValid() && Listed ("SN-R").IsValid(); }, timeoutMs);
+        return PumpMessagesUntil ([this] { return Listed (serialL).IsValid() && Listed (serialR).IsValid(); }, timeoutMs);
     }
 
     DeviceInfo Listed (const std::string& serial) const
@@ -114,7 +126,8 @@ public:
         main->pickMenuItem = nullptr;
     }
 
-    /** Left "SN-L", right "SN-R", each chosen in its menu; true once both have identified. */
+    /** The left speaker ("SN-L" unless plugged otherwise) and the right one ("SN-R") each
+        chosen in its menu; true once both have identified. */
     bool ConnectBoth (int timeoutMs = 30000)
     {
         using Corvane::Products::Calyra::AppStateIds::CurrentDeviceL;
@@ -123,8 +136,8 @@ public:
         if (! WaitListed (timeoutMs))
             return false;
 
-        Choose (CurrentDeviceL, "SN-L");
-        Choose (CurrentDeviceR, "SN-R");
+        Choose (CurrentDeviceL, serialL);
+        Choose (CurrentDeviceR, serialR);
 
         return PumpMessagesUntil ([this]
         {
@@ -226,24 +239,27 @@ public:
         return "1.4.1";
     }
 
-    static void SetFirmware (calyra::sim::SpeakerSim& speaker, const std::string& version)
+    /** The version ("1.4.1") the speaker reports; false when it cannot be set. */
+    static bool SetFirmware (calyra::sim::SpeakerSim& speaker, const std::string& version)
     {
         const auto parts = juce::StringArray::fromTokens (juce::String (version), ".", "");
         auto identity = speaker.state<corvane::shared::msg::BoardIdentity>();
 
         if (identity == nullptr || parts.size() != 3)
-            return;
+            return false;
 
         identity->firmware_version = { static_cast<std::uint8_t> (parts[0].getIntValue()),
                                        static_cast<std::uint8_t> (parts[1].getIntValue()),
                                        static_cast<std::uint8_t> (parts[2].getIntValue()) };
         speaker.setState (*identity);
+        return true;
     }
 
     ShellEnvironment env;
     calyra::sim::FakeDeviceTree tree;
     std::unique_ptr<proxy::RealMiddlewareOnFakeTree> middleware;
     std::unique_ptr<calyra::sim::SpeakerSim> left, right;
+    std::string serialL { "SN-L" }, serialR { "SN-R" };
     Corvane::Products::Calyra::SharedData* shared = nullptr;
     std::unique_ptr<Corvane::Products::Calyra::Models::AppState> model;
     juce::Component* view = nullptr;
