@@ -5,17 +5,36 @@ namespace Corvane::Plexa::Utils
 
 BackgroundJob::BackgroundJob (const juce::String& name, Job jobToRun, Completion completionToCall,
                               int waitSliceMs, LogFunction logFunction)
+    : BackgroundJob (DeferredStart {}, name, std::move (jobToRun), std::move (completionToCall),
+                     waitSliceMs, std::move (logFunction))
+{
+    StartJobThread();
+}
+
+BackgroundJob::BackgroundJob (DeferredStart, const juce::String& name, Job jobToRun, Completion completionToCall,
+                              int waitSliceMs, LogFunction logFunction)
     : juce::Thread (name),
       job (std::move (jobToRun)),
       completion (std::move (completionToCall)),
       stopWaitSliceMs (juce::jmax (1, waitSliceMs)),
       log (std::move (logFunction))
 {
+}
+
+void BackgroundJob::StartJobThread()
+{
     if (! startThread())
         Log ("BackgroundJob: ERROR: Cannot start the thread of " + getThreadName());
 }
 
 BackgroundJob::~BackgroundJob()
+{
+    StopJobThread();
+    completion = nullptr;
+    job = nullptr;
+}
+
+void BackgroundJob::StopJobThread()
 {
     // JUCE 7.0.5's stopThread with a time-out kills an overrunning thread, so the job is only
     // asked to stop, then waited for.
@@ -24,9 +43,6 @@ BackgroundJob::~BackgroundJob()
     for (auto waitedMs = stopWaitSliceMs; ! waitForThreadToExit (stopWaitSliceMs); waitedMs += stopWaitSliceMs)
         Log ("BackgroundJob: " + getThreadName() + " still running after " + juce::String (waitedMs)
              + " ms, waiting for it to end");
-
-    completion = nullptr;
-    job = nullptr;
 }
 
 void BackgroundJob::Log (const juce::String& line) const

@@ -28,12 +28,29 @@ public:
 
     static constexpr int defaultStopWaitSliceMs = 1000;
 
-    /** The log function receives the waiting lines; empty, they go to the framework's logger. */
+    /** The log function receives the waiting lines; empty, they go to the framework's logger.
+        A subclass uses the deferred form below instead. */
     BackgroundJob (const juce::String& threadName, Job job, Completion completion,
                    int stopWaitSliceMs = defaultStopWaitSliceMs, LogFunction log = {});
     ~BackgroundJob() override;
 
     void run() override;
+
+protected:
+    /** A subclass's constructor sets the object's virtual table after this one has run, and the
+        thread reads it to call run(): a thread started here would race with it. The subclass
+        passes this tag and calls StartJobThread at the end of its own constructor. */
+    struct DeferredStart {};
+
+    BackgroundJob (DeferredStart, const juce::String& threadName, Job job, Completion completion,
+                   int stopWaitSliceMs, LogFunction log);
+
+    /** Starts the job's thread; logs when it cannot. */
+    void StartJobThread();
+
+    /** Asks the thread to stop and waits until the job has ended, logging each slice of waiting.
+        A subclass's destructor calls it first, for the same reason as above. */
+    void StopJobThread();
 
 private:
     void Log (const juce::String& line) const;

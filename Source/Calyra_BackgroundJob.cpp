@@ -6,9 +6,17 @@ namespace Corvane::Products::Calyra
 {
 
 BackgroundJob::BackgroundJob (juce::String name, Job jobToRun, Completion completionToCall, int waitSliceMs)
-    : Plexa::Utils::BackgroundJob (name, std::move (jobToRun), std::move (completionToCall), waitSliceMs,
-                                   [] (const juce::String& line) { DDBG (line); })
+    : Plexa::Utils::BackgroundJob (DeferredStart {}, name, std::move (jobToRun), std::move (completionToCall),
+                                   waitSliceMs, [] (const juce::String& line) { DDBG (line); })
 {
+    // Only now is the object whole, so only now may its thread call run().
+    StartJobThread();
+}
+
+BackgroundJob::~BackgroundJob()
+{
+    // The thread ends before the base part's destructor changes what run() would resolve to.
+    StopJobThread();
 }
 
 //==============================================================================

@@ -20,6 +20,7 @@ class BackgroundJob final : public Plexa::Utils::BackgroundJob
 {
 public:
     BackgroundJob (juce::String name, Job job, Completion completion, int stopWaitSliceMs = defaultStopWaitSliceMs);
+    ~BackgroundJob() override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BackgroundJob)

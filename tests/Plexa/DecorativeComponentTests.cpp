@@ -48,7 +48,8 @@ TEST (AutoHideComponent, FadesOutOneDelayAfterTheLastMoveInside)
 {
     juce::Component parent;
     AutoHideComponent panel;
-    panel.SetHideDelay (80);
+    // Long enough for the shown state to be seen on a slow machine (a sanitizer build under load).
+    panel.SetHideDelay (1000);
     panel.SetFadeIn (10, 1.0, 1.0);
     panel.SetFadeOut (10, 1.0, 1.0);
     panel.SetShownState ({ 0, 0, 50, 50 }, 1.0f);

@@ -1,5 +1,4 @@
 #include "JuceTestSupport.h"
-#include "LambdaComponent.h"
 #include "MeterPeak.h"
 #include "MeterTestSupport.h"
 
@@ -127,34 +126,33 @@ TEST_F (PeakMeterFixture, WithoutItsLookAndFeelTheMeterIsRed)
 
 TEST_F (PeakMeterFixture, OnlyAChangedValueRepaints)
 {
-    // A sibling beside the meter: once the sibling has been painted, a pending repaint of the
-    // meter would have been painted in the same pass.
-    Corvane::Plexa::LambdaComponent sibling;
-    std::atomic<int> siblingPaints { 0 };
-    sibling.PaintFunction = [&] (Corvane::Plexa::LambdaComponent*, juce::Graphics&) { ++siblingPaints; };
-    juce::Component window;
-    window.setBounds (0, 0, 200, 200);
-    window.addAndMakeVisible (meter);
-    window.addAndMakeVisible (sibling);
-    sibling.setBounds (100, 0, 100, 200);
-    window.addToDesktop (0);
-    window.setVisible (true);
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return siblingPaints > 0 && lookAndFeel.labelCalls > 0; }));
-
-    const auto meterPaintedAfter = [&] (float v)
+    // Every repaint the meter asks for reaches its cached image first: counting there needs no
+    // window, whose expose events on a slow machine would paint the meter at any time.
+    struct RepaintCounter : juce::CachedComponentImage
     {
-        lookAndFeel.labelCalls = 0;
-        const auto before = siblingPaints.load();
-        meter.SetValue (v);
-        sibling.repaint();
-        EXPECT_TRUE (PumpMessagesUntil ([&] { return siblingPaints > before; }));
-        return lookAndFeel.labelCalls > 0;
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override                           { ++requests; return false; }
+        bool invalidate (const juce::Rectangle<int>&) override  { ++requests; return false; }
+        void releaseResources() override {}
+
+        int requests = 0;
     };
 
-    EXPECT_TRUE (meterPaintedAfter (0.25f));
-    EXPECT_FALSE (meterPaintedAfter (0.25f));
-    EXPECT_TRUE (meterPaintedAfter (std::numeric_limits<float>::quiet_NaN()));
-    window.removeChildComponent (&meter);
+    auto* counter = new RepaintCounter();
+    meter.setCachedComponentImage (counter);   // owned by the meter
+    meter.setVisible (true);
+
+    const auto repaintedAfter = [&] (float v)
+    {
+        const auto before = counter->requests;
+        meter.SetValue (v);
+        return counter->requests > before;
+    };
+
+    EXPECT_TRUE (repaintedAfter (0.25f));
+    EXPECT_FALSE (repaintedAfter (0.25f));
+    EXPECT_TRUE (repaintedAfter (std::numeric_limits<float>::quiet_NaN()));
+    meter.setCachedComponentImage (nullptr);
 }
 
 TEST_F (PeakMeterFixture, TheValueStaysAsGivenAndRangesResetTheLevels)

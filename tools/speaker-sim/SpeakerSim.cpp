@@ -729,10 +729,16 @@ void SpeakerSim::enterBootMode()
 
     device = std::make_shared<BootModeDevice> (*tree, code, eepromSerial);
 
+    // The board's lock is never taken under the speaker's: the board calls back into the
+    // speaker (post) while it holds its own.
+    BootModeFaults faults;
+
     {
         std::lock_guard<std::mutex> lock (stateLock);
-        device->setFaults (bootFaults);
+        faults = bootFaults;
     }
+
+    device->setFaults (faults);
 
     // The speaker was running, so its flash holds a boot header and a tag.
     device->setFlash (0x60000000, Bytes (4096, 0x5A));
