@@ -6,6 +6,12 @@
 //
 //   firmware_benchmark [runs]     prints the fastest run of each (the least disturbed by other
 //                                 work on the machine) and the stack's share on top
+//   firmware_benchmark [runs] --only stack|minimal
+//                                 runs one of them alone (after the one capture run), for a profiler
+//
+// Instruction counts, which other work on the machine cannot spoil: under callgrind each timed run
+// is dumped on its own ("stack" or "minimal"; all threads, the simulated board's included):
+//   valgrind --tool=callgrind --separate-threads=yes firmware_benchmark 3 --only stack
 
 #include "BootModeDevice.h"
 #include "FakeDeviceTree.h"
@@ -14,6 +20,13 @@
 #include "firmware_upgrade.h"
 #include "firmware_upgrade_timing.h"
 #include "platform/HidDevice.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+ #include <valgrind/callgrind.h>
+#else
+ #define CALLGRIND_ZERO_STATS
+ #define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -48,16 +61,35 @@ std::unique_ptr<sim::BootModeDevice> make_board (sim::FakeDeviceTree& tree, bool
     return board;
 }
 
-double run_stack (sim::FakeDeviceTree& tree, const std::string& folder, bool keepTranscript, std::vector<sim::BootReport>* transcript)
+/** Under callgrind, one timed run becomes one dump of its own; else nothing. */
+void begin_count()
 {
-    auto board = make_board (tree, keepTranscript);
+    CALLGRIND_ZERO_STATS;
+}
+
+void end_count (const char* name)
+{
+    CALLGRIND_DUMP_STATS_AT (name);
+}
+
+/** The whole sequence once; the board exists already. Out of line so a profiler can find it. */
+[[gnu::noinline]] int timed_stack (const std::string& folder)
+{
     UpgradeFlags flags;
     flags.full_image = 1;
     flags.in_flashloader = 1;
+    return firmware_upgrade_cadrin (137, "SN-BENCH", folder.c_str(), &flags);
+}
 
+double run_stack (sim::FakeDeviceTree& tree, const std::string& folder, bool keepTranscript, std::vector<sim::BootReport>* transcript)
+{
+    auto board = make_board (tree, keepTranscript);
+
+    begin_count();
     const auto start = Clock::now();
-    const int result = firmware_upgrade_cadrin (137, "SN-BENCH", folder.c_str(), &flags);
+    const int result = timed_stack (folder);
     const auto seconds = std::chrono::duration<double> (Clock::now() - start).count();
+    end_count ("stack");
 
     if (result != 0 || ! board->violations().empty())
     {
@@ -72,13 +104,11 @@ double run_stack (sim::FakeDeviceTree& tree, const std::string& folder, bool kee
 }
 
 /** Sends the host's reports of a transcript and reads as many replies as the board gave each. */
-double run_minimal (sim::FakeDeviceTree& tree, const std::vector<sim::BootReport>& transcript)
+[[gnu::noinline]] void timed_minimal (sim::FakeDeviceTree& tree, const std::vector<sim::BootReport>& transcript)
 {
-    auto board = make_board (tree, false);
     Bytes reply (1025);
 
     // A writer too has to find and open its device.
-    const auto start = Clock::now();
     HidDevice device (HidDevice::hid_open (tree.roots(), 0x15A2, 0x0073));
 
     for (std::size_t i = 0; i < transcript.size(); ++i)
@@ -92,8 +122,18 @@ double run_minimal (sim::FakeDeviceTree& tree, const std::vector<sim::BootReport
         for (std::size_t j = i + 1; j < transcript.size() && ! transcript[j].fromHost; ++j)
             HidDevice::hid_read_timeout (&device, reply.data(), static_cast<int> (reply.size()), 5000);
     }
+}
 
-    return std::chrono::duration<double> (Clock::now() - start).count();
+double run_minimal (sim::FakeDeviceTree& tree, const std::vector<sim::BootReport>& transcript)
+{
+    auto board = make_board (tree, false);
+
+    begin_count();
+    const auto start = Clock::now();
+    timed_minimal (tree, transcript);
+    const auto seconds = std::chrono::duration<double> (Clock::now() - start).count();
+    end_count ("minimal");
+    return seconds;
 }
 
 double fastest (const std::vector<double>& values)
@@ -105,6 +145,13 @@ double fastest (const std::vector<double>& values)
 int main (int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 15;
+    const std::string only = argc > 3 && std::string (argv[2]) == "--only" ? argv[3] : "";
+
+    if (! only.empty() && only != "stack" && only != "minimal")
+    {
+        std::fprintf (stderr, "firmware_benchmark: --only takes stack or minimal\n");
+        return 2;
+    }
 
     sim::FakeDeviceTree tree;
     mw_services services;
@@ -131,8 +178,18 @@ int main (int argc, char** argv)
 
     for (int i = 0; i < runs; ++i)
     {
-        stack.push_back (run_stack (tree, folder, false, nullptr));
-        minimal.push_back (run_minimal (tree, transcript));
+        if (only != "minimal")
+            stack.push_back (run_stack (tree, folder, false, nullptr));
+
+        if (only != "stack")
+            minimal.push_back (run_minimal (tree, transcript));
+    }
+
+    if (! only.empty())
+    {
+        const auto& times = only == "stack" ? stack : minimal;
+        std::printf ("%s alone, fastest of %d runs: %.2f ms\n", only.c_str(), runs, fastest (times) * 1000.0);
+        return 0;
     }
 
     const double s = fastest (stack), m = fastest (minimal);
