@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -61,15 +62,27 @@ std::unique_ptr<sim::BootModeDevice> make_board (sim::FakeDeviceTree& tree, bool
     return board;
 }
 
-/** Under callgrind, one timed run becomes one dump of its own; else nothing. */
-void begin_count()
+/** One timed run: its wall-clock time, and the processor time the process spent in it (both
+    threads, user and system), which waiting for a busy machine's cores does not lengthen. */
+struct run_time
+{
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+/** Times a call; under callgrind it becomes one dump of its own. */
+template <typename Call>
+run_time measure (const char* name, Call&& call)
 {
     CALLGRIND_ZERO_STATS;
-}
-
-void end_count (const char* name)
-{
+    const auto cpuStart = std::clock();
+    const auto start = Clock::now();
+    call();
+    run_time time;
+    time.wall = std::chrono::duration<double> (Clock::now() - start).count();
+    time.cpu = static_cast<double> (std::clock() - cpuStart) / CLOCKS_PER_SEC;
     CALLGRIND_DUMP_STATS_AT (name);
+    return time;
 }
 
 /** The whole sequence once; the board exists already. Out of line so a profiler can find it. */
@@ -81,15 +94,11 @@ void end_count (const char* name)
     return firmware_upgrade_cadrin (137, "SN-BENCH", folder.c_str(), &flags);
 }
 
-double run_stack (sim::FakeDeviceTree& tree, const std::string& folder, bool keepTranscript, std::vector<sim::BootReport>* transcript)
+run_time run_stack (sim::FakeDeviceTree& tree, const std::string& folder, bool keepTranscript, std::vector<sim::BootReport>* transcript)
 {
     auto board = make_board (tree, keepTranscript);
-
-    begin_count();
-    const auto start = Clock::now();
-    const int result = timed_stack (folder);
-    const auto seconds = std::chrono::duration<double> (Clock::now() - start).count();
-    end_count ("stack");
+    int result = -1;
+    const auto time = measure ("stack", [&] { result = timed_stack (folder); });
 
     if (result != 0 || ! board->violations().empty())
     {
@@ -100,7 +109,7 @@ double run_stack (sim::FakeDeviceTree& tree, const std::string& folder, bool kee
     if (transcript != nullptr)
         *transcript = board->transcript();
 
-    return seconds;
+    return time;
 }
 
 /** Sends the host's reports of a transcript and reads as many replies as the board gave each. */
@@ -124,21 +133,24 @@ double run_stack (sim::FakeDeviceTree& tree, const std::string& folder, bool kee
     }
 }
 
-double run_minimal (sim::FakeDeviceTree& tree, const std::vector<sim::BootReport>& transcript)
+run_time run_minimal (sim::FakeDeviceTree& tree, const std::vector<sim::BootReport>& transcript)
 {
     auto board = make_board (tree, false);
-
-    begin_count();
-    const auto start = Clock::now();
-    timed_minimal (tree, transcript);
-    const auto seconds = std::chrono::duration<double> (Clock::now() - start).count();
-    end_count ("minimal");
-    return seconds;
+    return measure ("minimal", [&] { timed_minimal (tree, transcript); });
 }
 
-double fastest (const std::vector<double>& values)
+/** The least of each figure over the runs: the run least disturbed by other work. */
+run_time fastest (const std::vector<run_time>& times)
 {
-    return *std::min_element (values.begin(), values.end());
+    run_time best { 1e9, 1e9 };
+
+    for (const auto& time : times)
+    {
+        best.wall = std::min (best.wall, time.wall);
+        best.cpu = std::min (best.cpu, time.cpu);
+    }
+
+    return best;
 }
 } // namespace
 
@@ -174,7 +186,7 @@ int main (int argc, char** argv)
     run_stack (tree, folder, true, &transcript);
     const auto hostReports = std::count_if (transcript.begin(), transcript.end(), [] (const auto& r) { return r.fromHost; });
 
-    std::vector<double> stack, minimal;
+    std::vector<run_time> stack, minimal;
 
     for (int i = 0; i < runs; ++i)
     {
@@ -188,14 +200,19 @@ int main (int argc, char** argv)
     if (! only.empty())
     {
         const auto& times = only == "stack" ? stack : minimal;
-        std::printf ("%s alone, fastest of %d runs: %.2f ms\n", only.c_str(), runs, fastest (times) * 1000.0);
+        const auto best = fastest (times);
+        std::printf ("%s alone, fastest of %d runs: %.2f ms, processor time %.2f ms\n", only.c_str(), runs, best.wall * 1000.0,
+                     best.cpu * 1000.0);
         return 0;
     }
 
-    const double s = fastest (stack), m = fastest (minimal);
-    std::printf ("full image 0x%X bytes, %ld host reports, %d runs each\n", 0xF0000, static_cast<long> (hostReports), runs);
-    std::printf ("  minimal writer (the device's own time): %.1f ms\n", m * 1000.0);
-    std::printf ("  firmware_upgrade_cadrin:                %.1f ms\n", s * 1000.0);
-    std::printf ("  the stack adds:                         %.1f %%\n", (s / m - 1.0) * 100.0);
+    const auto s = fastest (stack), m = fastest (minimal);
+    std::printf ("full image 0x%X bytes, %ld host reports, %d runs each, the least of each figure\n", 0xF0000,
+                 static_cast<long> (hostReports), runs);
+    std::printf ("                                          wall clock   processor time (both threads)\n");
+    std::printf ("  minimal writer (the device's own time): %6.2f ms    %6.2f ms\n", m.wall * 1000.0, m.cpu * 1000.0);
+    std::printf ("  firmware_upgrade_cadrin:                %6.2f ms    %6.2f ms\n", s.wall * 1000.0, s.cpu * 1000.0);
+    std::printf ("  the stack adds:                         %6.1f %%     %6.1f %%\n", (s.wall / m.wall - 1.0) * 100.0,
+                 (s.cpu / m.cpu - 1.0) * 100.0);
     return 0;
 }

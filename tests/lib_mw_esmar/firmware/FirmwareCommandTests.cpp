@@ -92,6 +92,16 @@ protected:
     LogRecorder recorder;
     std::array<std::uint8_t, 1025> out {};
     std::array<std::uint8_t, 1025> in {};
+
+    /** The flashloader of a board in the bench, opened, with the FlexSPI flash configured. */
+    std::unique_ptr<HidDevice> ConfiguredFlashloader()
+    {
+        auto dev = OpenBoard (0x15A2, 0x0073);
+        EXPECT_EQ (blhost_hid_fill_memory (dev.get(), out.data(), in.data(), 0x20202000, 0xC1000207), 0);
+        EXPECT_EQ (blhost_hid_fill_memory (dev.get(), out.data(), in.data(), 0x20202004, 0x00010000), 0);
+        EXPECT_EQ (blhost_hid_configure_memory (dev.get(), out.data(), in.data(), 9), 0);
+        return dev;
+    }
 };
 } // namespace
 
@@ -356,10 +366,7 @@ TEST_F (Commands, WriteMemorySendsTheRangeWithProgressRows)
     const auto image = folder.Add ("image.bin", 5000);
     BootTree bench;
     auto& board = bench.Add (137, 1234567, true);
-    auto dev = OpenBoard (0x15A2, 0x0073);
-    ASSERT_EQ (blhost_hid_fill_memory (dev.get(), out.data(), in.data(), 0x20202000, 0xC1000207), 0);
-    ASSERT_EQ (blhost_hid_fill_memory (dev.get(), out.data(), in.data(), 0x20202004, 0x00010000), 0);
-    ASSERT_EQ (blhost_hid_configure_memory (dev.get(), out.data(), in.data(), 9), 0);
+    auto dev = ConfiguredFlashloader();
     ASSERT_EQ (blhost_hid_flash_erase_region (dev.get(), out.data(), in.data(), 0x60000000, 0x10000, 60000), 0);
     board.clearTranscript();
 
@@ -423,10 +430,7 @@ TEST_F (Commands, WriteMemorySendsEveryByteOfALongRangeInOrder)
     const auto image = folder.Add ("image.bin", 70000);
     BootTree bench;
     auto& board = bench.Add (137, 1234567, true);
-    auto dev = OpenBoard (0x15A2, 0x0073);
-    ASSERT_EQ (blhost_hid_fill_memory (dev.get(), out.data(), in.data(), 0x20202000, 0xC1000207), 0);
-    ASSERT_EQ (blhost_hid_fill_memory (dev.get(), out.data(), in.data(), 0x20202004, 0x00010000), 0);
-    ASSERT_EQ (blhost_hid_configure_memory (dev.get(), out.data(), in.data(), 9), 0);
+    auto dev = ConfiguredFlashloader();
     std::uint32_t address = 0x60000000;
 
     for (const auto& c : { Case { 1021, 1, 0 }, Case { 16, 3, 5000 }, Case { 1000, 0, 70000 }, Case { 1021, 69000, 0 } })
