@@ -292,14 +292,17 @@ private:
                 {
                     const auto address = std::to_string (operation.address + i * 0x10000u);
                     const int progress = operation.progress + static_cast<int> (i) * operation.step_mul / operation.step_div;
-                    const auto head = operation.area_rows ? "blhost_hid_flash_erase_region(" + address + " ,65536, 60000)"
-                                                          : "blhost_hid_flash_erase_region(" + address + ",65536, 60000)";
-                    const auto errorHead = operation.area_rows ? "blhost_hid_flash_erase_region( " + address + ",65536, 60000)" : head;
-                    row (head + of (", "), progress);
+                    row ((operation.area_rows ? "blhost_hid_flash_erase_region(" + address + " ,65536, 60000)"
+                                              : "blhost_hid_flash_erase_region(" + address + ",65536, 60000)")
+                             + of (", "),
+                         progress);
 
+                    // The error row's text is made only when there is an error.
                     if (const int code = blhost_hid_flash_erase_region (flashloader(), out, in, operation.address + i * 0x10000u,
                                                                         0x10000, operation.timeout_ms))
-                        return fail (errorHead + of (operation.area_rows ? ", " : ","), progress, code);
+                        return fail (operation.area_rows ? "blhost_hid_flash_erase_region( " + address + ",65536, 60000)" + of (", ")
+                                                         : "blhost_hid_flash_erase_region(" + address + ",65536, 60000)" + of (","),
+                                     progress, code);
                 }
 
                 continue;

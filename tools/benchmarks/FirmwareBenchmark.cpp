@@ -6,6 +6,12 @@
 //
 //   firmware_benchmark [runs]     prints the fastest run of each (the least disturbed by other
 //                                 work on the machine) and the stack's share on top
+//   firmware_benchmark [runs] --only stack|minimal
+//                                 runs one of them alone (after the one capture run), for a profiler
+//
+// Instruction counts, which other work on the machine cannot spoil: under callgrind each timed run
+// is dumped on its own ("stack" or "minimal"; all threads, the simulated board's included):
+//   valgrind --tool=callgrind --separate-threads=yes firmware_benchmark 3 --only stack
 
 #include "BootModeDevice.h"
 #include "FakeDeviceTree.h"
@@ -15,10 +21,18 @@
 #include "firmware_upgrade_timing.h"
 #include "platform/HidDevice.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+ #include <valgrind/callgrind.h>
+#else
+ #define CALLGRIND_ZERO_STATS
+ #define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -48,16 +62,43 @@ std::unique_ptr<sim::BootModeDevice> make_board (sim::FakeDeviceTree& tree, bool
     return board;
 }
 
-double run_stack (sim::FakeDeviceTree& tree, const std::string& folder, bool keepTranscript, std::vector<sim::BootReport>* transcript)
+/** One timed run: its wall-clock time, and the processor time the process spent in it (both
+    threads, user and system), which waiting for a busy machine's cores does not lengthen. */
+struct run_time
 {
-    auto board = make_board (tree, keepTranscript);
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+/** Times a call; under callgrind it becomes one dump of its own. */
+template <typename Call>
+run_time measure (const char* name, Call&& call)
+{
+    CALLGRIND_ZERO_STATS;
+    const auto cpuStart = std::clock();
+    const auto start = Clock::now();
+    call();
+    run_time time;
+    time.wall = std::chrono::duration<double> (Clock::now() - start).count();
+    time.cpu = static_cast<double> (std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    CALLGRIND_DUMP_STATS_AT (name);
+    return time;
+}
+
+/** The whole sequence once; the board exists already. Out of line so a profiler can find it. */
+[[gnu::noinline]] int timed_stack (const std::string& folder)
+{
     UpgradeFlags flags;
     flags.full_image = 1;
     flags.in_flashloader = 1;
+    return firmware_upgrade_cadrin (137, "SN-BENCH", folder.c_str(), &flags);
+}
 
-    const auto start = Clock::now();
-    const int result = firmware_upgrade_cadrin (137, "SN-BENCH", folder.c_str(), &flags);
-    const auto seconds = std::chrono::duration<double> (Clock::now() - start).count();
+run_time run_stack (sim::FakeDeviceTree& tree, const std::string& folder, bool keepTranscript, std::vector<sim::BootReport>* transcript)
+{
+    auto board = make_board (tree, keepTranscript);
+    int result = -1;
+    const auto time = measure ("stack", [&] { result = timed_stack (folder); });
 
     if (result != 0 || ! board->violations().empty())
     {
@@ -68,17 +109,15 @@ double run_stack (sim::FakeDeviceTree& tree, const std::string& folder, bool kee
     if (transcript != nullptr)
         *transcript = board->transcript();
 
-    return seconds;
+    return time;
 }
 
 /** Sends the host's reports of a transcript and reads as many replies as the board gave each. */
-double run_minimal (sim::FakeDeviceTree& tree, const std::vector<sim::BootReport>& transcript)
+[[gnu::noinline]] void timed_minimal (sim::FakeDeviceTree& tree, const std::vector<sim::BootReport>& transcript)
 {
-    auto board = make_board (tree, false);
     Bytes reply (1025);
 
     // A writer too has to find and open its device.
-    const auto start = Clock::now();
     HidDevice device (HidDevice::hid_open (tree.roots(), 0x15A2, 0x0073));
 
     for (std::size_t i = 0; i < transcript.size(); ++i)
@@ -92,19 +131,39 @@ double run_minimal (sim::FakeDeviceTree& tree, const std::vector<sim::BootReport
         for (std::size_t j = i + 1; j < transcript.size() && ! transcript[j].fromHost; ++j)
             HidDevice::hid_read_timeout (&device, reply.data(), static_cast<int> (reply.size()), 5000);
     }
-
-    return std::chrono::duration<double> (Clock::now() - start).count();
 }
 
-double fastest (const std::vector<double>& values)
+run_time run_minimal (sim::FakeDeviceTree& tree, const std::vector<sim::BootReport>& transcript)
 {
-    return *std::min_element (values.begin(), values.end());
+    auto board = make_board (tree, false);
+    return measure ("minimal", [&] { timed_minimal (tree, transcript); });
+}
+
+/** The least of each figure over the runs: the run least disturbed by other work. */
+run_time fastest (const std::vector<run_time>& times)
+{
+    run_time best { 1e9, 1e9 };
+
+    for (const auto& time : times)
+    {
+        best.wall = std::min (best.wall, time.wall);
+        best.cpu = std::min (best.cpu, time.cpu);
+    }
+
+    return best;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 15;
+    const std::string only = argc > 3 && std::string (argv[2]) == "--only" ? argv[3] : "";
+
+    if (! only.empty() && only != "stack" && only != "minimal")
+    {
+        std::fprintf (stderr, "firmware_benchmark: --only takes stack or minimal\n");
+        return 2;
+    }
 
     sim::FakeDeviceTree tree;
     mw_services services;
@@ -127,18 +186,33 @@ int main (int argc, char** argv)
     run_stack (tree, folder, true, &transcript);
     const auto hostReports = std::count_if (transcript.begin(), transcript.end(), [] (const auto& r) { return r.fromHost; });
 
-    std::vector<double> stack, minimal;
+    std::vector<run_time> stack, minimal;
 
     for (int i = 0; i < runs; ++i)
     {
-        stack.push_back (run_stack (tree, folder, false, nullptr));
-        minimal.push_back (run_minimal (tree, transcript));
+        if (only != "minimal")
+            stack.push_back (run_stack (tree, folder, false, nullptr));
+
+        if (only != "stack")
+            minimal.push_back (run_minimal (tree, transcript));
     }
 
-    const double s = fastest (stack), m = fastest (minimal);
-    std::printf ("full image 0x%X bytes, %ld host reports, %d runs each\n", 0xF0000, static_cast<long> (hostReports), runs);
-    std::printf ("  minimal writer (the device's own time): %.1f ms\n", m * 1000.0);
-    std::printf ("  firmware_upgrade_cadrin:                %.1f ms\n", s * 1000.0);
-    std::printf ("  the stack adds:                         %.1f %%\n", (s / m - 1.0) * 100.0);
+    if (! only.empty())
+    {
+        const auto& times = only == "stack" ? stack : minimal;
+        const auto best = fastest (times);
+        std::printf ("%s alone, fastest of %d runs: %.2f ms, processor time %.2f ms\n", only.c_str(), runs, best.wall * 1000.0,
+                     best.cpu * 1000.0);
+        return 0;
+    }
+
+    const auto s = fastest (stack), m = fastest (minimal);
+    std::printf ("full image 0x%X bytes, %ld host reports, %d runs each, the least of each figure\n", 0xF0000,
+                 static_cast<long> (hostReports), runs);
+    std::printf ("                                          wall clock   processor time (both threads)\n");
+    std::printf ("  minimal writer (the device's own time): %6.2f ms    %6.2f ms\n", m.wall * 1000.0, m.cpu * 1000.0);
+    std::printf ("  firmware_upgrade_cadrin:                %6.2f ms    %6.2f ms\n", s.wall * 1000.0, s.cpu * 1000.0);
+    std::printf ("  the stack adds:                         %6.1f %%     %6.1f %%\n", (s.wall / m.wall - 1.0) * 100.0,
+                 (s.cpu / m.cpu - 1.0) * 100.0);
     return 0;
 }

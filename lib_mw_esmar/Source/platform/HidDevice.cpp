@@ -154,7 +154,7 @@ HidDevice::HidDevice (HANDLE deviceHandle) : handle (deviceHandle)
     {
         const int flags = ::fcntl (handle, F_GETFL);
 
-        if (flags >= 0)
+        if (flags >= 0 && (flags & O_NONBLOCK) == 0)
             ::fcntl (handle, F_SETFL, flags | O_NONBLOCK);
     }
 }
@@ -286,10 +286,12 @@ int HidDevice::hid_write (HidDevice* device, const std::uint8_t* data, std::size
         return -1;
     }
 
-    // Bytes beyond one report are not sent.
-    auto report = std::make_unique<std::array<std::uint8_t, outputReportSize>>();
-    report->fill (0);
-    std::memcpy (report->data(), data, std::min (length, outputReportSize));
+    // Bytes beyond one report are not sent. The device's own report buffer, guarded by the write
+    // lock, spares a full image's thousand reports as many allocations.
+    const auto copied = std::min (length, outputReportSize);
+    std::memcpy (device->report.data(), data, copied);
+    std::fill (device->report.begin() + static_cast<std::ptrdiff_t> (copied), device->report.end(), std::uint8_t { 0 });
+    const auto* report = &device->report;
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (std::max (timeoutMs, 0));
 

@@ -6,6 +6,7 @@
 
 #include "platform_roots.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -74,6 +75,7 @@ private:
 
     std::mutex readLock;
     std::mutex writeLock;
+    std::array<std::uint8_t, outputReportSize> report {};   ///< the output report being written, under writeLock
     mutable std::mutex lastErrorLock;
     std::string lastErrorText;
     HANDLE handle = INVALID_HANDLE_VALUE;

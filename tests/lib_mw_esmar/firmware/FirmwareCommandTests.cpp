@@ -92,6 +92,16 @@ protected:
     LogRecorder recorder;
     std::array<std::uint8_t, 1025> out {};
     std::array<std::uint8_t, 1025> in {};
+
+    /** The flashloader of a board in the bench, opened, with the FlexSPI flash configured. */
+    std::unique_ptr<HidDevice> ConfiguredFlashloader()
+    {
+        auto dev = OpenBoard (0x15A2, 0x0073);
+        EXPECT_EQ (blhost_hid_fill_memory (dev.get(), out.data(), in.data(), 0x20202000, 0xC1000207), 0);
+        EXPECT_EQ (blhost_hid_fill_memory (dev.get(), out.data(), in.data(), 0x20202004, 0x00010000), 0);
+        EXPECT_EQ (blhost_hid_configure_memory (dev.get(), out.data(), in.data(), 9), 0);
+        return dev;
+    }
 };
 } // namespace
 
@@ -356,10 +366,7 @@ TEST_F (Commands, WriteMemorySendsTheRangeWithProgressRows)
     const auto image = folder.Add ("image.bin", 5000);
     BootTree bench;
     auto& board = bench.Add (137, 1234567, true);
-    auto dev = OpenBoard (0x15A2, 0x0073);
-    ASSERT_EQ (blhost_hid_fill_memory (dev.get(), out.data(), in.data(), 0x20202000, 0xC1000207), 0);
-    ASSERT_EQ (blhost_hid_fill_memory (dev.get(), out.data(), in.data(), 0x20202004, 0x00010000), 0);
-    ASSERT_EQ (blhost_hid_configure_memory (dev.get(), out.data(), in.data(), 9), 0);
+    auto dev = ConfiguredFlashloader();
     ASSERT_EQ (blhost_hid_flash_erase_region (dev.get(), out.data(), in.data(), 0x60000000, 0x10000, 60000), 0);
     board.clearTranscript();
 
@@ -406,6 +413,54 @@ TEST_F (Commands, WriteMemorySendsTheRangeWithProgressRows)
                                         folder.path().c_str()),
                1);
     EXPECT_TRUE (HasRow (recorder, "blhost_hid_write_memory", "file_to_send.is_open error path missing.bin", 0));
+    EXPECT_TRUE (board.violations().empty());
+}
+
+TEST_F (Commands, WriteMemorySendsEveryByteOfALongRangeInOrder)
+{
+    // Ranges of many reports, with ends that fall inside a report: each report carries the next
+    // packet of the range and the last one the rest.
+    struct Case
+    {
+        int packetSize;
+        std::uint32_t first, end;
+    };
+
+    FirmwareFolder folder;
+    const auto image = folder.Add ("image.bin", 70000);
+    BootTree bench;
+    auto& board = bench.Add (137, 1234567, true);
+    auto dev = ConfiguredFlashloader();
+    std::uint32_t address = 0x60000000;
+
+    for (const auto& c : { Case { 1021, 1, 0 }, Case { 16, 3, 5000 }, Case { 1000, 0, 70000 }, Case { 1021, 69000, 0 } })
+    {
+        SCOPED_TRACE (std::to_string (c.packetSize) + " [" + std::to_string (c.first) + "," + std::to_string (c.end) + ")");
+        const auto end = c.end == 0 ? static_cast<std::uint32_t> (image.size()) : c.end;
+        const Bytes range (image.begin() + c.first, image.begin() + end);
+        ASSERT_EQ (blhost_hid_flash_erase_region (dev.get(), out.data(), in.data(), address, 0x20000, 60000), 0);
+        board.clearTranscript();
+
+        EXPECT_EQ (blhost_hid_write_memory (dev.get(), out.data(), in.data(), address, "image.bin", c.packetSize, 60000, 0, 0, c.first,
+                                            c.end, folder.path().c_str()),
+                   0);
+
+        Bytes sent;
+        const auto data = HostReports (board, 2);
+        EXPECT_EQ (data.size(), (range.size() + static_cast<std::size_t> (c.packetSize) - 1) / static_cast<std::size_t> (c.packetSize));
+
+        for (std::size_t i = 0; i < data.size(); ++i)
+        {
+            const std::size_t length = data[i][2] | data[i][3] << 8;
+            EXPECT_EQ (length, std::min<std::size_t> (static_cast<std::size_t> (c.packetSize), range.size() - sent.size()));
+            sent.insert (sent.end(), data[i].begin() + 4, data[i].begin() + 4 + static_cast<std::ptrdiff_t> (length));
+        }
+
+        EXPECT_EQ (sent, range);
+        EXPECT_EQ (board.flash (address, range.size()), range);
+        address += 0x20000;
+    }
+
     EXPECT_TRUE (board.violations().empty());
 }
 

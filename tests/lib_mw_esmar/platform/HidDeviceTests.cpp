@@ -106,6 +106,13 @@ TEST_F (HidOnSocketPair, AnOversizedWriteSendsOnlyTheFirst1025Bytes)
 
     EXPECT_EQ (HidDevice::hid_write (device.get(), data.data(), data.size(), 1000), 1025);
     EXPECT_EQ (ReceiveReport(), Bytes (data.begin(), data.begin() + 1025));
+
+    // A short report after a full one is zero-filled again: nothing of the full one shows.
+    const Bytes shortData { 7, 8, 9 };
+    Bytes expected (1025, 0);
+    std::copy (shortData.begin(), shortData.end(), expected.begin());
+    EXPECT_EQ (HidDevice::hid_write (device.get(), shortData.data(), shortData.size(), 1000), 1025);
+    EXPECT_EQ (ReceiveReport(), expected);
 }
 
 TEST_F (HidOnSocketPair, WriteRefusesBadArgumentsAndAClosedHandle)
