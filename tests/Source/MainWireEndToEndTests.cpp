@@ -342,18 +342,12 @@ TEST_F (MainWire, RemoteButtonsActOnBothSpeakersAndTakeAFunctionFromTheRightClic
     ASSERT_TRUE (WaitBoth (comfortOnButton1, comfortOnButton1));
     EXPECT_EQ (stack.Widget<juce::Label> ("RemoteFuncLabel1")->getText(), "Comfort");
 
-    // Right click on button 2: mute in place of dim.
-    rightClick ("RemoteButton2", "Mute");
-    const auto muteOnButton2 = [] (const Settings& s) { return s.remote_function_button[1] == 2; };
-    ASSERT_TRUE (WaitBoth (muteOnButton2, muteOnButton2));
-    EXPECT_EQ (stack.Widget<juce::Label> ("RemoteFuncLabel2")->getText(), "Mute");
-
-    // Then clicks: each function performed on both speakers.
+    // Left clicks: each function performed on both speakers, and its button lit.
     struct Row { const char* button; std::function<bool (const SpeakerSim&)> done; };
     const Row rows[] = {
         { "RemoteButton1", [] (const SpeakerSim& s) { return Stored (s).active_voice == 1; } },
         { "RemoteButton3", [] (const SpeakerSim& s) { return StoredMuteDim (s).mute && ! StoredMuteDim (s).dim; } },
-        { "RemoteButton2", [] (const SpeakerSim& s) { return ! StoredMuteDim (s).mute && ! StoredMuteDim (s).dim; } },
+        { "RemoteButton2", [] (const SpeakerSim& s) { return StoredMuteDim (s).mute && StoredMuteDim (s).dim; } },
         { "RemoteButton4", [] (const SpeakerSim& s) { return Stored (s).active_preset == 1; } },
     };
 
@@ -362,15 +356,21 @@ TEST_F (MainWire, RemoteButtonsActOnBothSpeakersAndTakeAFunctionFromTheRightClic
         SCOPED_TRACE (row.button);
         ASSERT_TRUE (stack.Click (row.button));
         ASSERT_TRUE (PumpMessagesUntil ([&] { return row.done (*stack.left) && row.done (*stack.right); }, deadlineMs));
-        ASSERT_TRUE (calyra::testing::DrainMessages());
+        EXPECT_TRUE (PumpMessagesUntil ([&] { return stack.Widget<juce::Button> (row.button)->getToggleState(); }, deadlineMs));
     }
 
-    // The dim function is gone from both speakers, so a dim is nowhere to be had; and the lit
-    // buttons show what the speakers now hold: voice 1 active, TOVRA on.
-    EXPECT_EQ (Stored (*stack.left).remote_function_button[1], 2);
-    ASSERT_TRUE (PumpMessagesUntil ([&]
+    // Right click on button 3: TOVRA in place of mute; a click on it now switches the room
+    // correction off again on both.
+    rightClick ("RemoteButton3", "TOVRA");
+    const auto tovraOnButton3 = [] (const Settings& s) { return s.remote_function_button[2] == 3; };
+    ASSERT_TRUE (WaitBoth (tovraOnButton3, tovraOnButton3));
+    EXPECT_EQ (stack.Widget<juce::Label> ("RemoteFuncLabel3")->getText(), "TOVRA");
+
+    ASSERT_TRUE (stack.Click ("RemoteButton3"));
+    ASSERT_TRUE (WaitBoth ([] (const Settings& s) { return s.active_preset == 0; }, [] (const Settings& s) { return s.active_preset == 0; }));
+    EXPECT_TRUE (PumpMessagesUntil ([&]
     {
-        return stack.Widget<juce::Button> ("RemoteButton1")->getToggleState() && stack.Widget<juce::Button> ("RemoteButton4")->getToggleState();
+        return ! stack.Widget<juce::Button> ("RemoteButton3")->getToggleState() && ! stack.Widget<juce::Button> ("RemoteButton4")->getToggleState();
     }, deadlineMs));
 }
 
