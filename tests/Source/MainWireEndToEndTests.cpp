@@ -131,8 +131,10 @@ protected:
         ASSERT_EQ (static_cast<bool> (stack.model->GetProperty (AppStateIds::WantLinkButtonOn, ! on)), on);
     }
 
-    /** Presses the slider's thumb, drags it to the value's place and lets go. */
-    void DragWithMouse (const juce::String& id, double value)
+    /** Presses the slider's thumb, drags it to the value's place and lets go; the value it was
+        let go at is put in released. (Until the speakers report the new value, a refresh of the
+        panel shows the value they last reported.) */
+    void DragWithMouse (const juce::String& id, double value, double* released = nullptr)
     {
         auto* slider = stack.Widget<juce::Slider> (id);
         ASSERT_NE (slider, nullptr) << id;
@@ -145,6 +147,10 @@ protected:
         slider->mouseDrag (MakeMouseEvent (*slider, (from + to) * 0.5f, leftButton, true, 1, from));
         slider->mouseDrag (MakeMouseEvent (*slider, to, leftButton, true, 1, from));
         slider->mouseUp (MakeMouseEvent (*slider, to, {}, true, 1, from));
+
+        if (released != nullptr)
+            *released = slider->getValue();
+
         ASSERT_TRUE (calyra::testing::DrainMessages());
     }
 
@@ -254,9 +260,9 @@ TEST_F (MainWire, DelaySliderReleasedFollowsTheLinkAndTheRightLock)
 
         const auto leftBefore = Stored (*stack.left).input_delay_ms;
         const auto rightBefore = Stored (*stack.right).input_delay_ms;
-        DragWithMouse (row.slider, row.value);
-
-        const auto released = static_cast<float> (stack.Widget<juce::Slider> (row.slider)->getValue());
+        double value = -1.0;
+        DragWithMouse (row.slider, row.value, &value);
+        const auto released = static_cast<float> (value);
         EXPECT_NEAR (released, row.value, 0.1);
 
         const auto leftWanted = row.leftTakes ? released : leftBefore;
@@ -264,6 +270,10 @@ TEST_F (MainWire, DelaySliderReleasedFollowsTheLinkAndTheRightLock)
         ASSERT_TRUE (WaitBoth ([&] (const Settings& s) { return s.input_delay_ms == leftWanted; },
                                [&] (const Settings& s) { return s.input_delay_ms == rightWanted; }))
             << "left " << Stored (*stack.left).input_delay_ms << ", right " << Stored (*stack.right).input_delay_ms;
+
+        // The panel shows what the speakers now hold.
+        auto* slider = stack.Widget<juce::Slider> (row.slider);
+        EXPECT_TRUE (PumpMessagesUntil ([&] { return static_cast<float> (slider->getValue()) == released; }, deadlineMs));
     }
 }
 
@@ -279,7 +289,9 @@ TEST_F (MainWire, StandbySliderReleasedAtZeroSwitchesAutoStandbyOffAndAtThirtyOn
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.minutes);
-        DragWithMouse ("StandbySliderL", row.minutes);
+        double released = -1.0;
+        DragWithMouse ("StandbySliderL", row.minutes, &released);
+        EXPECT_EQ (released, row.minutes);
 
         const auto wanted = [&] (const Settings& s)
         {
@@ -287,8 +299,10 @@ TEST_F (MainWire, StandbySliderReleasedAtZeroSwitchesAutoStandbyOffAndAtThirtyOn
         };
 
         ASSERT_TRUE (WaitBoth (wanted, wanted));
-        EXPECT_EQ (stack.Widget<juce::Slider> ("StandbySliderL")->getValue(), row.minutes);
-        EXPECT_EQ (stack.Widget<juce::Component> ("StandbySliderLOFFLabel")->isVisible(), row.offLabelShown);
+        auto* slider = stack.Widget<juce::Slider> ("StandbySliderL");
+        auto* offLabel = stack.Widget<juce::Component> ("StandbySliderLOFFLabel");
+        ASSERT_TRUE (slider != nullptr && offLabel != nullptr);
+        EXPECT_TRUE (PumpMessagesUntil ([&] { return slider->getValue() == row.minutes && offLabel->isVisible() == row.offLabelShown; }, deadlineMs));
     }
 }
 
