@@ -454,6 +454,7 @@ TEST_F (MainWire, CopyRightToLeftInTheControlsWindowAlignsThePairUnlessTheSpeake
         EXPECT_EQ (Stored (*stack.left).active_voice, row.leftVoice);
         EXPECT_EQ (static_cast<bool> (stack.model->GetProperty (AppStateIds::WantLinkButtonOn, ! row.linkAfter)), row.linkAfter);
         EXPECT_EQ (UserSetting (AppStateIds::LinkToggleState), row.linkAfter ? "1" : "0");
+        EXPECT_EQ (stack.Widget<juce::Button> ("LinkButton")->getToggleState(), row.linkAfter);
         EXPECT_EQ (stack.model->currentAlertType, row.alertAfter);
 
         stack.left->setFaults ({});
