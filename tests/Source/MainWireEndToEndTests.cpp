@@ -479,7 +479,9 @@ TEST (MainWireFirmware, ASpeakerAtOldFirmwareChosenOpensTheUpdateWindowOnce)
     ASSERT_NE (window, nullptr);
     ASSERT_EQ (window->GetDevices().size(), 1u);
     EXPECT_EQ (window->GetDevices()[0].serialNumber, "SN-L");
-    EXPECT_EQ (dynamic_cast<Corvane::Plexa::ModalWindowCollector*> (stack.view)->GetNumModalWindows(), 1);
+    auto* collector = dynamic_cast<Corvane::Plexa::ModalWindowCollector*> (stack.view);
+    ASSERT_NE (collector, nullptr);
+    EXPECT_EQ (collector->GetNumModalWindows(), 1);
 
     const auto lines = stack.env.LogLines();
     const auto count = [&] (const juce::String& text)
@@ -493,6 +495,11 @@ TEST (MainWireFirmware, ASpeakerAtOldFirmwareChosenOpensTheUpdateWindowOnce)
     // The old speaker waits for its update; it is neither connected nor identified.
     EXPECT_FALSE (stack.Side (AppStateIds::CurrentDeviceL).IsValid());
     EXPECT_EQ (stack.left->identifyCount(), 0);
+
+    // Quitting with the window open takes it down with the controller, while the device side it
+    // works on is still there (the main view and its collector live on).
+    stack.Stop();
+    EXPECT_EQ (collector->GetNumModalWindows(), 0);
 }
 
 //==============================================================================
