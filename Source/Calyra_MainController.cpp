@@ -5,6 +5,7 @@
 #include "Calyra_EqualizerCurves.h"
 #include "Calyra_FirmwareRecoveryWindow.h"
 #include "Calyra_FirmwareUpdateWindow.h"
+#include "Calyra_MainControllerPopups.h"
 #include "Calyra_SharedData.h"
 #include "Calyra_UserSettings.h"
 
@@ -148,6 +149,17 @@ Main::~Main()
         connectionPopup->RemoveListener (this);
 
     connectionPopup = nullptr;
+
+    // A firmware window left open would outlive this controller in the main view's collector,
+    // though its page works on this controller's job and on the device manager's hub: the job
+    // ends and the windows go while both are still there.
+    if (firmwareUpdateWindow != nullptr || firmwareRecoveryWindow != nullptr)
+    {
+        SetBackgroundJob (nullptr);
+        RemoveFromModalCollector (firmwareUpdateWindow.getComponent(), GetView());
+        RemoveFromModalCollector (firmwareRecoveryWindow.getComponent(), GetView());
+    }
+
     deviceManager = nullptr;
     calibrationController = nullptr;
     contourController = nullptr;

@@ -40,12 +40,22 @@ void ShowMenuTree (juce::Component* target, const PopupMenuRecord& root, const s
         callback (chosen);
 }
 
+namespace
+{
+    Plexa::ModalWindowCollector* FindModalCollector (juce::Component* view)
+    {
+        auto* collector = dynamic_cast<Plexa::ModalWindowCollector*> (view);
+
+        if (collector == nullptr && view != nullptr)
+            collector = Plexa::ModalWindowCollector::FindInParents (view);
+
+        return collector;
+    }
+} // namespace
+
 juce::Component* ShowInModalCollector (std::unique_ptr<juce::Component> window, juce::Component* view)
 {
-    auto* collector = dynamic_cast<Plexa::ModalWindowCollector*> (view);
-
-    if (collector == nullptr && view != nullptr)
-        collector = Plexa::ModalWindowCollector::FindInParents (view);
+    auto* collector = FindModalCollector (view);
 
     if (collector == nullptr || window == nullptr)
     {
@@ -56,6 +66,12 @@ juce::Component* ShowInModalCollector (std::unique_ptr<juce::Component> window, 
     auto* shown = window.release();
     collector->AddModalWindow (shown, view);
     return shown;
+}
+
+void RemoveFromModalCollector (juce::Component* window, juce::Component* view)
+{
+    if (auto* collector = FindModalCollector (view))
+        collector->RemoveModalWindow (window);
 }
 
 } // namespace Corvane::Products::Calyra::Controllers

@@ -32,6 +32,10 @@ void ShowMenuTree (juce::Component* target, const PopupMenuRecord& root, const s
     deleted here and null returned, so no window is left unowned. */
 juce::Component* ShowInModalCollector (std::unique_ptr<juce::Component> window, juce::Component* view);
 
+/** Takes the window out of the modal-window collector at or above the view, which deletes it;
+    its close callback does not run. */
+void RemoveFromModalCollector (juce::Component* window, juce::Component* view);
+
 template <typename Window>
 Window* ShowInModalCollector (std::unique_ptr<Window> window, juce::Component* view)
 {

@@ -17,24 +17,9 @@ namespace
 {
 using GlobalSettings = cs::Cadrin::msg::device::GlobalSettings;
 
-/** The settings records the speaker was sent (reads carry no body), in order. */
 std::vector<cs::Cadrin::Settings> SettingsWritten (const calyra::sim::SpeakerSim& speaker)
 {
-    std::vector<cs::Cadrin::Settings> written;
-
-    for (const auto& message : MainStack::Frames (speaker, GlobalSettings::id))
-    {
-        if (message.body.empty())
-            continue;
-
-        auto decoded = cs::MakeMessage<GlobalSettings>();
-        cs::Deserializer reader { message.body.data(), message.body.size(), 0 };
-
-        if (reader.Read (*decoded).ok() && reader.index == message.body.size())
-            written.push_back (decoded->settings);
-    }
-
-    return written;
+    return MainStack::SettingsWritten<GlobalSettings> (speaker);
 }
 } // namespace
 

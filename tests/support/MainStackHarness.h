@@ -226,6 +226,28 @@ public:
         return found;
     }
 
+    /** The settings records a speaker was written since its last clear (reads carry no body), in
+        order; Message is the family's settings message. */
+    template <typename Message>
+    static std::vector<decltype (Message::settings)> SettingsWritten (const calyra::sim::SpeakerSim& speaker)
+    {
+        std::vector<decltype (Message::settings)> written;
+
+        for (const auto& message : Frames (speaker, Message::id))
+        {
+            if (message.body.empty())
+                continue;
+
+            auto decoded = corvane::shared::MakeMessage<Message>();
+            corvane::shared::Deserializer reader { message.body.data(), message.body.size(), 0 };
+
+            if (reader.Read (*decoded).ok() && reader.index == message.body.size())
+                written.push_back (decoded->settings);
+        }
+
+        return written;
+    }
+
     /** The window's content as a PNG in the folder. */
     void Snapshot (const juce::File& folder, const juce::String& name) const
     {
