@@ -27,8 +27,8 @@ ImageLoader::~ImageLoader()
     if (scaler != nullptr)
         scaler->RemoveListener (this);
 
-    // JUCE 7.0.5's stopThread kills a thread that overruns its time-out. The loop waits at most
-    // one interval between looks at the exit flag, so signalling and waiting ends it promptly.
+    // JUCE 7.0.5's stopThread kills a thread that overruns its time-out. The notify cuts the
+    // loop's wait short, so signalling and waiting ends it promptly.
     signalThreadShouldExit();
     notify();
     waitForThreadToExit (-1);
@@ -91,6 +91,7 @@ void ImageLoader::RemoveListener (Listener* listener)
 void ImageLoader::ScaleChanged()
 {
     reloadRequested = true;
+    notify();
 }
 
 void ImageLoader::PrescaleRequestedImages()
@@ -159,7 +160,9 @@ void ImageLoader::run()
             triggerAsyncUpdate();
         }
 
-        wait (waitIntervalMs);
+        // Every request sets its flag before it notifies, so a notify that comes between the
+        // looks above and this wait still ends it: nothing is missed by sleeping until woken.
+        wait (-1);
     }
 }
 

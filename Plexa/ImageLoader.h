@@ -16,8 +16,9 @@ namespace Corvane::Plexa
     high-resolution variant (the suffix, "@2x", before the extension) and fetched through the
     image cache; a widget draws it into its design-size rectangle and the scaler does the rest.
 
-    When the user finishes resizing the window, the loader's thread notices it within one wait
-    interval and tells every listener, on the message thread, so they can fetch their images again.
+    When the user finishes resizing the window, the loader's thread is woken and tells every
+    listener, on the message thread, so they can fetch their images again. With nothing to do the
+    thread sleeps until it is woken.
 */
 class ImageLoader : private juce::Thread,
                     private juce::AsyncUpdater,
@@ -62,9 +63,6 @@ public:
 
     // ScaleManager::Listener: the user finished resizing the window.
     void ScaleChanged() override;
-
-    /** The thread's pause between two looks at the reload flag. */
-    static constexpr int waitIntervalMs = 100;
 
 private:
     void run() override;

@@ -3,6 +3,7 @@
 # system's zlib, libpng and libjpeg instead of the copies upstream embeds.
 
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
+include(CalyraJuceIdleRepaint)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CALYRA_JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg zlib freetype2 fontconfig)
 

@@ -6,6 +6,7 @@
 //   xvfb-run -a build/bin/idle_cpu_benchmark [--seconds 30]
 
 #include "SpeakerSim.h"
+#include "ThreadTimes.h"
 
 #include <Messages.h>
 
@@ -19,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -27,32 +27,6 @@ extern char** environ;
 
 namespace
 {
-/** The process's user and system time in clock ticks (fields 14 and 15 of /proc/PID/stat). */
-long long CpuTicks (pid_t pid)
-{
-    std::ifstream stat ("/proc/" + std::to_string (pid) + "/stat");
-    std::string text;
-    std::getline (stat, text);
-
-    // The command name may hold spaces: the fields are counted from the closing parenthesis.
-    const auto close = text.rfind (')');
-
-    if (close == std::string::npos)
-        return -1;
-
-    std::istringstream fields (text.substr (close + 2));
-    std::string field;
-    long long user = 0, system = 0;
-
-    for (int index = 3; fields >> field; ++index)
-    {
-        if (index == 14) user = std::atoll (field.c_str());
-        if (index == 15) { system = std::atoll (field.c_str()); break; }
-    }
-
-    return user + system;
-}
-
 bool Running (pid_t pid)
 {
     int status = 0;
@@ -146,10 +120,13 @@ int main (int argc, char** argv)
 
     // Let the reads that follow a connection settle, then measure.
     std::this_thread::sleep_for (std::chrono::seconds (3));
-    const auto before = CpuTicks (app);
+    const auto process = std::to_string (app);
+    const auto threadsBefore = calyra::benchmarks::ThreadTimes (process);
+    const auto before = calyra::benchmarks::ProcessSeconds (process);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for (std::chrono::seconds (seconds));
-    const auto after = CpuTicks (app);
+    const auto after = calyra::benchmarks::ProcessSeconds (process);
+    const auto threadsAfter = calyra::benchmarks::ThreadTimes (process);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
     Stop (app);
@@ -161,9 +138,14 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    const auto cpuSeconds = static_cast<double> (after - before) / static_cast<double> (::sysconf (_SC_CLK_TCK));
+    const auto cpuSeconds = after - before;
     const auto percent = 100.0 * cpuSeconds / elapsed.count();
     std::printf ("idle CPU with two speakers connected: %.2f %% of one core over %.0f s (%.2f s of CPU; goal under 1 %%)\n",
                  percent, elapsed.count(), cpuSeconds);
+    std::printf ("idle CPU per thread (%% of a core; threads of one name summed):\n");
+
+    for (const auto& [name, share] : calyra::benchmarks::SharesByName (threadsBefore, threadsAfter, elapsed.count()))
+        std::printf ("  %-16s %6.3f %%\n", name.c_str(), 100.0 * share);
+
     return 0;
 }

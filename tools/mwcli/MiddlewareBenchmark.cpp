@@ -12,6 +12,7 @@
 #include "common.h"
 #include "DeviceMessages.h"
 #include "SpeakerSim.h"
+#include "ThreadTimes.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -20,10 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,83 +46,6 @@ double cpu_share_over (std::chrono::seconds time)
     std::this_thread::sleep_for (time);
     const double wall = std::chrono::duration<double> (Clock::now() - start).count();
     return (cpu_seconds() - before) / wall;
-}
-
-/** CPU seconds of each thread of the process, by thread id, with its name. */
-struct thread_time
-{
-    std::string name;
-    double seconds = 0.0;
-};
-
-std::map<int, thread_time> thread_times()
-{
-    std::map<int, thread_time> times;
-    const double ticks = static_cast<double> (sysconf (_SC_CLK_TCK));
-
-    if (DIR* tasks = opendir ("/proc/self/task"))
-    {
-        while (const dirent* entry = readdir (tasks))
-        {
-            const int id = std::atoi (entry->d_name);
-
-            if (id <= 0)
-                continue;
-
-            const std::string folder = std::string ("/proc/self/task/") + entry->d_name;
-            std::ifstream statFile (folder + "/stat");
-            std::string stat;
-            std::getline (statFile, stat);
-            std::ifstream commFile (folder + "/comm");
-            std::string name;
-            std::getline (commFile, name);
-
-            // The fields after the name's closing parenthesis: state is field 3, utime 14, stime 15.
-            const auto close = stat.rfind (')');
-
-            if (close == std::string::npos)
-                continue;
-
-            std::istringstream fields (stat.substr (close + 2));
-            std::string field;
-            double user = 0.0, system = 0.0;
-
-            for (int number = 3; fields >> field && number <= 15; ++number)
-            {
-                if (number == 14)
-                    user = std::atof (field.c_str());
-                else if (number == 15)
-                    system = std::atof (field.c_str());
-            }
-
-            times[id] = { name, (user + system) / ticks };
-        }
-
-        closedir (tasks);
-    }
-
-    return times;
-}
-
-/** Each thread name's share of one core between two samples, largest first. */
-std::vector<std::pair<std::string, double>> shares_by_name (const std::map<int, thread_time>& before,
-                                                            const std::map<int, thread_time>& after, double wallSeconds)
-{
-    std::map<std::string, double> byName;
-
-    for (const auto& [id, time] : after)
-    {
-        const auto earlier = before.find (id);
-        byName[time.name] += time.seconds - (earlier != before.end() ? earlier->second.seconds : 0.0);
-    }
-
-    std::vector<std::pair<std::string, double>> shares;
-
-    for (const auto& [name, seconds] : byName)
-        shares.emplace_back (name, seconds / wallSeconds);
-
-    std::sort (shares.begin(), shares.end(), [] (const auto& a, const auto& b) { return a.second > b.second; });
-    return shares;
 }
 
 bool both_connected()
@@ -209,10 +129,10 @@ int main (int argc, char** argv)
     std::printf ("GET round trip over %zu requests (%d failed): median %.2f ms, 95th percentile %.2f ms, max %.2f ms\n",
                  roundTrips.size(), failures, at (0.5), at (0.95), roundTrips.empty() ? 0.0 : roundTrips.back());
 
-    const auto threadsBefore = thread_times();
+    const auto threadsBefore = calyra::benchmarks::ThreadTimes ("self");
     const auto idleStart = Clock::now();
     const double totalShare = cpu_share_over (std::chrono::seconds (idleSeconds));
-    const auto threadsAfter = thread_times();
+    const auto threadsAfter = calyra::benchmarks::ThreadTimes ("self");
     const double idleWall = std::chrono::duration<double> (Clock::now() - idleStart).count();
 
     std::printf ("idle CPU with two speakers connected for %d s: %.2f %% of a core (process %.2f %%, simulators %.2f %%)\n",
@@ -221,7 +141,7 @@ int main (int argc, char** argv)
     // Thread ticks are 10 ms apiece: the figures of short runs are coarse.
     std::printf ("idle CPU per thread (%% of a core; threads of one name summed):\n");
 
-    for (const auto& [name, share] : shares_by_name (threadsBefore, threadsAfter, idleWall))
+    for (const auto& [name, share] : calyra::benchmarks::SharesByName (threadsBefore, threadsAfter, idleWall))
         std::printf ("  %-16s %6.3f %%\n", name.c_str(), 100.0 * share);
 
     exit_mw();
