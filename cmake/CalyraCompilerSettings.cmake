@@ -26,3 +26,12 @@ if(_calyra_san_flags)
     # test executables several gigabytes, more than a CI machine's disk may hold.
     add_compile_options($<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 endif()
+
+# The fuzz build instruments the project's own code (every target that takes the warnings above)
+# for libFuzzer's coverage and for ASan+UBSan: otherwise a fuzzer sees only its harness's own
+# branches and the readers it drives run unchecked. The framework stays uninstrumented, as its
+# edges would swamp the corpus and its checks the speed.
+if(CALYRA_BUILD_FUZZERS)
+    target_compile_options(calyra_warnings INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_link_options(calyra_warnings INTERFACE -fsanitize=address,undefined)
+endif()

@@ -220,6 +220,7 @@ int exit_mw()
     if (wait_for_middleware_idle (std::chrono::milliseconds (timing().threadEndBoundMs.load())))
     {
         database.store (nullptr);
+        release_reused_statements (connection);
         sqlite3_close_v2 (connection);
     }
     else

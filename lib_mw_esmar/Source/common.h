@@ -301,6 +301,33 @@ private:
     statement_list statements;
 };
 
+/** A statement lent from a pool kept per connection, for paths that run per received frame or
+    per log row: compiling the same SQL each time cost more than running it. Each loan has the
+    statement to itself; it goes back reset and unbound. A statement that does not prepare leaves
+    get() null, with the error in database_error_message. */
+class reused_statement
+{
+public:
+    reused_statement (sqlite3* database, const std::string& sql);
+    ~reused_statement();
+
+    reused_statement (reused_statement&& other) noexcept;
+    reused_statement (const reused_statement&) = delete;
+    reused_statement& operator= (const reused_statement&) = delete;
+    reused_statement& operator= (reused_statement&&) = delete;
+
+    sqlite3_stmt* get() const noexcept   { return statement; }
+
+private:
+    sqlite3* connection = nullptr;
+    std::string text;
+    sqlite3_stmt* statement = nullptr;
+};
+
+/** Finalizes the statements pooled for the connection; called once it is no longer
+    get_database() and before it closes. */
+void release_reused_statements (sqlite3* database);
+
 // Every thread shares the one connection, whose error message the next call of any thread
 // overwrites. These calls hold the connection's mutex across the call and the reading of its
 // message, which database_error_message then gives back on the calling thread.

@@ -244,17 +244,13 @@ void reset_statements (statement_list statements)
 void insert_callback (std::string clock, std::string line, std::string file, std::string function, std::string info,
                       int progress)
 {
-    sqlite3_stmt* insert = nullptr;
+    const reused_statement row (get_database(),
+                                "INSERT INTO callbacks (callback_clock,callback_line,callback_file,callback_function,callback_info,"
+                                "callback_progress,is_debug) VALUES (?,?,?,?,?,?,?);");
+    auto* insert = row.get();
 
-    if (prepare_statement (get_database(),
-                           "INSERT INTO callbacks (callback_clock,callback_line,callback_file,callback_function,callback_info,"
-                           "callback_progress,is_debug) VALUES (?,?,?,?,?,?,?);",
-                           &insert)
-        != SQLITE_OK)
-    {
-        sqlite3_finalize (insert);
+    if (insert == nullptr)
         return;
-    }
 
     const std::string* texts[] = { &clock, &line, &file, &function, &info };
     bool bound = true;
@@ -267,19 +263,16 @@ void insert_callback (std::string clock, std::string line, std::string file, std
 
     if (bound)
         step_statement (insert);
-
-    sqlite3_finalize (insert);
 }
 
 bool check_if_device_exist (int device, std::string serial_number)
 {
     static constexpr const char* function = "check_if_device_exist";
 
-    sqlite3_stmt* select = nullptr;
-    finalize_on_exit finalizer ({ &select });
+    const reused_statement query (get_database(), "SELECT device FROM devices WHERE device=? AND serial_number = ? AND has_error=0;");
+    auto* select = query.get();
 
-    if (prepare_statement (get_database(), "SELECT device FROM devices WHERE device=? AND serial_number = ? AND has_error=0;", &select)
-        != SQLITE_OK)
+    if (select == nullptr)
     {
         MW_INSERT_CALLBACK (commonSourceFile, function, "sqlite3_prepare_v2() error " + database_error_message(), 0);
         return false;
@@ -306,14 +299,11 @@ void insert_notification (lib_notification notification)
     else
         write_notification_payload (serializer, notification);
 
-    sqlite3_stmt* insert = nullptr;
-    finalize_on_exit finalizer ({ &insert });
-
     // A statement that cannot be prepared shows as a failed bind and a failed step.
-    prepare_statement (get_database(),
-                       "INSERT INTO notifications (notification_device,notification_serial_number,notification_message,"
-                       "notification_data) VALUES (?,?,?,?);",
-                       &insert);
+    const reused_statement row (get_database(),
+                                "INSERT INTO notifications (notification_device,notification_serial_number,notification_message,"
+                                "notification_data) VALUES (?,?,?,?);");
+    auto* insert = row.get();
 
     // A zero-length blob rather than NULL when there is no payload.
     static constexpr std::uint8_t noPayload = 0;

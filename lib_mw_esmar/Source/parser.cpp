@@ -10,6 +10,7 @@
 #include "hdlc.h"
 #include "platform/thread_name.h"
 
+#include <optional>
 #include <utility>
 
 namespace cs = corvane::shared;
@@ -19,38 +20,36 @@ namespace
 constexpr const char* threadsSourceFile = "lib_mw_esmar/Source/threads";
 constexpr const char* function = "parser_thread";
 
-/** Prepares and binds the reply row's insert; null after a logged failure. */
-sqlite3_stmt* prepare_reply (const char* file, int device, const std::string& serialNumber, int getKey, int channel,
-                             const void* image, std::size_t imageSize)
+/** The reply row's insert, bound; none after a logged failure. */
+std::optional<reused_statement> prepare_reply (const char* file, int device, const std::string& serialNumber, int getKey,
+                                               int channel, const void* image, std::size_t imageSize)
 {
     const auto name = get_command_names.find (getKey);
 
     if (name == get_command_names.end())
-        return nullptr;
+        return std::nullopt;
 
     const std::string columns = image != nullptr ? " (device, serial_number, type, header_channel, value) values(? , ? , ? , ? , ? ); "
                                                  : " (device, serial_number, type, header_channel) values(? , ? , ? , ? ); ";
-    sqlite3_stmt* insert = nullptr;
+    reused_statement insert (get_database(), "INSERT INTO " + name->second + columns);
 
-    if (prepare_statement (get_database(), "INSERT INTO " + name->second + columns, &insert) != SQLITE_OK)
+    if (insert.get() == nullptr)
     {
         MW_INSERT_CALLBACK (file, function, "sqlite3_prepare_v2() error " + database_error_message(), 0);
-        sqlite3_finalize (insert);
-        return nullptr;
+        return std::nullopt;
     }
 
-    const bool bound = bind_int_parameter (insert, 1, device) == SQLITE_OK
-                       && bind_text_parameter (insert, 2, serialNumber.c_str()) == SQLITE_OK
-                       && bind_int_parameter (insert, 3, ROW_GET_REPLY) == SQLITE_OK
-                       && bind_int_parameter (insert, 4, channel) == SQLITE_OK
+    const bool bound = bind_int_parameter (insert.get(), 1, device) == SQLITE_OK
+                       && bind_text_parameter (insert.get(), 2, serialNumber.c_str()) == SQLITE_OK
+                       && bind_int_parameter (insert.get(), 3, ROW_GET_REPLY) == SQLITE_OK
+                       && bind_int_parameter (insert.get(), 4, channel) == SQLITE_OK
                        && (image == nullptr
-                           || bind_blob_parameter (insert, 5, image, static_cast<int> (imageSize)) == SQLITE_OK);
+                           || bind_blob_parameter (insert.get(), 5, image, static_cast<int> (imageSize)) == SQLITE_OK);
 
     if (! bound)
     {
         MW_INSERT_CALLBACK (file, function, "sqlite3_bind() error " + database_error_message(), 0);
-        sqlite3_finalize (insert);
-        return nullptr;
+        return std::nullopt;
     }
 
     return insert;
@@ -59,18 +58,14 @@ sqlite3_stmt* prepare_reply (const char* file, int device, const std::string& se
 /** Whether the device has its row without error; silent, so a dropped frame leaves one log row. */
 bool device_is_registered (int device, const std::string& serialNumber)
 {
-    sqlite3_stmt* select = nullptr;
-    finalize_on_exit finalizer ({ &select });
+    const reused_statement select (get_database(), "SELECT device FROM devices WHERE device=? AND serial_number = ? AND has_error=0;");
 
-    return prepare_statement (get_database(), "SELECT device FROM devices WHERE device=? AND serial_number = ? AND has_error=0;", &select)
-               == SQLITE_OK
-           && bind_int_parameter (select, 1, device) == SQLITE_OK && bind_text_parameter (select, 2, serialNumber.c_str()) == SQLITE_OK
-           && step_statement (select) == SQLITE_ROW;
+    return select.get() != nullptr && bind_device (select.get(), 1, device, serialNumber) && step_statement (select.get()) == SQLITE_ROW;
 }
 
-bool store_reply (const char* file, sqlite3_stmt* insert)
+bool store_reply (const char* file, const reused_statement& insert)
 {
-    if (step_statement (insert) == SQLITE_DONE)
+    if (step_statement (insert.get()) == SQLITE_DONE)
         return true;
 
     MW_INSERT_CALLBACK (file, function, "sqlite3_step() error " + database_error_message(), 0);
@@ -116,11 +111,10 @@ void parse_frame (int device, const std::string& serial_number, const std::vecto
 
     if (row->rule == routing_rule::mark_if_answer)
     {
-        sqlite3_stmt* insert = prepare_reply (file, device, serial_number, row->get_key, channel, nullptr, 0);
-        finalize_on_exit finalizer ({ &insert });
+        const auto insert = prepare_reply (file, device, serial_number, row->get_key, channel, nullptr, 0);
 
-        if (insert != nullptr && isAnswer)
-            store_reply (file, insert);
+        if (insert && isAnswer)
+            store_reply (file, *insert);
 
         return;
     }
@@ -142,43 +136,40 @@ void parse_frame (int device, const std::string& serial_number, const std::vecto
         return prepare_reply (file, device, serial_number, getKey, channel, message.get(), row->kind->size);
     };
 
-    sqlite3_stmt* insert = nullptr;
-    finalize_on_exit finalizer ({ &insert });
-
     switch (row->rule)
     {
         case routing_rule::reply:
-            if ((insert = prepare (row->get_key)) != nullptr)
-                store_reply (file, insert);
+            if (const auto insert = prepare (row->get_key))
+                store_reply (file, *insert);
             break;
 
         case routing_rule::board_identity:
         {
             const bool master = static_cast<const cs::msg::BoardIdentity*> (message.get())->board == 0;
 
-            if ((insert = prepare (master ? 1 : 2)) != nullptr)
-                store_reply (file, insert);
+            if (const auto insert = prepare (master ? 1 : 2))
+                store_reply (file, *insert);
             break;
         }
 
         case routing_rule::reply_or_notify:
-            if ((insert = prepare (row->get_key)) != nullptr)
+            if (const auto insert = prepare (row->get_key))
             {
                 if (isAnswer)
-                    store_reply (file, insert);
+                    store_reply (file, *insert);
                 else
                     notify();
             }
             break;
 
         case routing_rule::reply_then_notify:
-            if ((insert = prepare (row->get_key)) != nullptr && store_reply (file, insert))
+            if (const auto insert = prepare (row->get_key); insert && store_reply (file, *insert))
                 notify();
             break;
 
         case routing_rule::reply_if_answer:
-            if ((insert = prepare (row->get_key)) != nullptr && isAnswer)
-                store_reply (file, insert);
+            if (const auto insert = prepare (row->get_key); insert && isAnswer)
+                store_reply (file, *insert);
             break;
 
         case routing_rule::notify_if_unsolicited:

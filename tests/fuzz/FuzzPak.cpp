@@ -8,15 +8,27 @@
 #include <cstdint>
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 using Corvane::Plexa::Pak;
 
 namespace
 {
-// One scratch file per fuzzing process, removed at exit.
+// One scratch file per fuzzing process, held in memory and opened by its /proc path. A file on
+// disk replaced per input made ext4 flush it at every rename: a few dozen inputs a second.
 struct ScratchPack
 {
-    const juce::File file = juce::File::createTempFile (".pak");
-    ~ScratchPack() { file.deleteFile(); }
+    const int descriptor = memfd_create ("fuzz_pak", MFD_CLOEXEC);
+    const juce::File file { "/proc/self/fd/" + juce::String (descriptor) };
+
+    ~ScratchPack() { close (descriptor); }
+
+    bool Write (const std::uint8_t* data, std::size_t size) const
+    {
+        return descriptor >= 0 && ftruncate (descriptor, 0) == 0
+               && (size == 0 || pwrite (descriptor, data, size, 0) == static_cast<ssize_t> (size));
+    }
 };
 } // namespace
 
@@ -35,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     static ScratchPack scratch;
 
-    if (! scratch.file.replaceWithData (data, size) && size != 0)
-        return 0;
+    if (! scratch.Write (data, size))
+        __builtin_trap();
 
     Pak::Ptr pak (new Pak (scratch.file));
 

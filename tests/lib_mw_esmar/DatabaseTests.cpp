@@ -347,3 +347,37 @@ TEST_F (Database, ADeviceExistsOnlyWhenRegisteredWithoutError)
         return count == 6;
     }));
 }
+
+TEST_F (Database, AReusedStatementIsLentToOneUserAtATimeAndComesBackReset)
+{
+    const std::string sql = "SELECT device FROM devices WHERE device=? AND serial_number = ?;";
+    ASSERT_TRUE (RegisterDevice (137, "LENT"));
+    sqlite3_stmt* first = nullptr;
+
+    {
+        const reused_statement a (get_database(), sql);
+        const reused_statement b (get_database(), sql);
+        ASSERT_NE (a.get(), nullptr);
+        ASSERT_NE (b.get(), nullptr);
+        EXPECT_NE (a.get(), b.get()) << "two users at once never share a statement";
+
+        // Left mid-result and bound: the next user must see neither.
+        ASSERT_TRUE (bind_device (a.get(), 1, 137, "LENT"));
+        ASSERT_EQ (step_statement (a.get()), SQLITE_ROW);
+        first = a.get();
+    }
+
+    const reused_statement again (get_database(), sql);
+    const reused_statement other (get_database(), sql);
+    EXPECT_TRUE (again.get() == first || other.get() == first) << "a returned statement is lent again";
+
+    for (auto* statement : { again.get(), other.get() })
+    {
+        EXPECT_EQ (sqlite3_stmt_busy (statement), 0);
+        EXPECT_EQ (step_statement (statement), SQLITE_DONE) << "unbound, it matches no row";
+    }
+
+    const reused_statement broken (get_database(), "SELECT device FROM no_such_table;");
+    EXPECT_EQ (broken.get(), nullptr);
+    EXPECT_NE (database_error_message().find ("no_such_table"), std::string::npos) << database_error_message();
+}
