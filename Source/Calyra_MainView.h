@@ -30,8 +30,15 @@ public:
     void paint (juce::Graphics& g) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
+    /** The tooltip window while it exists (it rests while the pointer is still), for tests. */
+    juce::TooltipWindow* GetTooltipWindow() const noexcept;
+
+    /** How long the tooltip window outlives the last mouse event while no tip shows. */
+    static constexpr int tooltipRestMs = 3000;
+
 private:
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    class TooltipHolder;
+    std::unique_ptr<TooltipHolder> tooltips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
 };

@@ -545,6 +545,51 @@ TEST_F (LookFixture, MainViewInstallsTheLookAndTheFactory)
     EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), laf);
 }
 
+// The tooltip window polls the pointer for as long as it exists: it is made when the pointer moves
+// over the view, stays while a tip shows, and goes once the pointer has been still for a while.
+TEST_F (LookFixture, MainViewKeepsATooltipWindowOnlyWhileThePointerMovesOrATipShows)
+{
+    namespace Calyra = Corvane::Products::Calyra;
+    using namespace calyra::testing;
+    DesktopHost host { 300, 200 };
+    Calyra::Views::MainView view;
+    view.setBounds (host.getLocalBounds());
+    host.addAndMakeVisible (view);
+
+    juce::TextButton tipped ("Tipped");
+    tipped.setTooltip ("Rulvan SN-L");
+    tipped.setBounds (200, 150, 80, 40);
+    view.addAndMakeVisible (tipped);
+
+    EXPECT_EQ (view.GetTooltipWindow(), nullptr) << "none before the pointer moves";
+
+    MovePointerThroughPeer (host.Peer(), { 50, 50 });
+    ASSERT_NE (view.GetTooltipWindow(), nullptr) << "made by the move";
+
+    const auto still = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return view.GetTooltipWindow() == nullptr; },
+                                    Calyra::Views::MainView::tooltipRestMs + 5000));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - still, (juce::uint32) Calyra::Views::MainView::tooltipRestMs - 100)
+        << "kept for the rest time after the last event";
+
+    // Over a button with a tip: the tip shows and the window stays beyond the rest time. Tips show
+    // only in the foreground process, so the window takes the focus first.
+    host.toFront (true);
+    ASSERT_TRUE (PumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
+    MovePointerThroughPeer (host.Peer(), { 240, 170 });
+    ASSERT_NE (view.GetTooltipWindow(), nullptr);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { auto* w = view.GetTooltipWindow(); return w != nullptr && w->isVisible(); }));
+    const auto shown = juce::Time::getMillisecondCounter();
+    PumpMessagesUntil ([&] { return juce::Time::getMillisecondCounter() - shown > (juce::uint32) Calyra::Views::MainView::tooltipRestMs + 500; },
+                       Calyra::Views::MainView::tooltipRestMs + 2000);
+    auto* window = view.GetTooltipWindow();
+    ASSERT_NE (window, nullptr) << "kept while the tip shows";
+    EXPECT_TRUE (window->isVisible());
+
+    view.removeChildComponent (&tipped);
+    host.removeChildComponent (&view);
+}
+
 //==============================================================================
 // One sheet for a person to look at: combo boxes, sliders, popup items in every state, a tooltip,
 // tabs and a title bar with its close button up and down.
