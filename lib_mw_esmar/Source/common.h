@@ -275,7 +275,11 @@ void insert_callback (std::string clock, std::string line, std::string file, std
 /** Encodes the notification's payload and queues one notification row. */
 void insert_notification (lib_notification notification);
 
-/** True when devices has a row for the pair with has_error 0. */
+/** Whether devices has a row for the pair with has_error 0, without a log row. */
+enum class device_row { present, absent, unprepared };
+device_row find_device_row (int device, const std::string& serial_number);
+
+/** True when devices has a row for the pair with has_error 0; logs why not. */
 bool check_if_device_exist (int device, std::string serial_number);
 
 /** The slots of the statements a function owns. */

@@ -265,26 +265,37 @@ void insert_callback (std::string clock, std::string line, std::string file, std
         step_statement (insert);
 }
 
-bool check_if_device_exist (int device, std::string serial_number)
+device_row find_device_row (int device, const std::string& serial_number)
 {
-    static constexpr const char* function = "check_if_device_exist";
-
     const reused_statement query (get_database(), "SELECT device FROM devices WHERE device=? AND serial_number = ? AND has_error=0;");
     auto* select = query.get();
 
     if (select == nullptr)
+        return device_row::unprepared;
+
+    const auto found = bind_device (select, 1, device, serial_number) && step_statement (select) == SQLITE_ROW;
+    return found ? device_row::present : device_row::absent;
+}
+
+bool check_if_device_exist (int device, std::string serial_number)
+{
+    static constexpr const char* function = "check_if_device_exist";
+
+    switch (find_device_row (device, serial_number))
     {
-        MW_INSERT_CALLBACK (commonSourceFile, function, "sqlite3_prepare_v2() error " + database_error_message(), 0);
-        return false;
+        case device_row::present:
+            return true;
+
+        case device_row::unprepared:
+            MW_INSERT_CALLBACK (commonSourceFile, function, "sqlite3_prepare_v2() error " + database_error_message(), 0);
+            return false;
+
+        case device_row::absent:
+            break;
     }
 
-    if (! bind_device (select, 1, device, serial_number) || step_statement (select) != SQLITE_ROW)
-    {
-        MW_INSERT_CALLBACK (commonSourceFile, function, "sqlite3_step() " + database_error_message(), 0);
-        return false;
-    }
-
-    return true;
+    MW_INSERT_CALLBACK (commonSourceFile, function, "sqlite3_step() " + database_error_message(), 0);
+    return false;
 }
 
 void insert_notification (lib_notification notification)

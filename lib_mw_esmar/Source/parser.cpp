@@ -55,14 +55,6 @@ std::optional<reused_statement> prepare_reply (const char* file, int device, con
     return insert;
 }
 
-/** Whether the device has its row without error; silent, so a dropped frame leaves one log row. */
-bool device_is_registered (int device, const std::string& serialNumber)
-{
-    const reused_statement select (get_database(), "SELECT device FROM devices WHERE device=? AND serial_number = ? AND has_error=0;");
-
-    return select.get() != nullptr && bind_device (select.get(), 1, device, serialNumber) && step_statement (select.get()) == SQLITE_ROW;
-}
-
 bool store_reply (const char* file, const reused_statement& insert)
 {
     if (step_statement (insert.get()) == SQLITE_DONE)
@@ -75,7 +67,8 @@ bool store_reply (const char* file, const reused_statement& insert)
 
 void parse_frame (int device, const std::string& serial_number, const std::vector<std::uint8_t>& frame)
 {
-    if (! device_is_registered (device, serial_number))
+    // Asked silently, so that a dropped frame leaves one log row.
+    if (find_device_row (device, serial_number) != device_row::present)
     {
         MW_INSERT_CALLBACK (threadsSourceFile, function, "sqlite3_step() " + database_error_message(), 0);
         return;

@@ -234,7 +234,9 @@ TEST_F (MainDispatch, SettingsWindowCarriesTheForceUpdateToggleAndDetachesWhenCl
     Click (*settings);
     for (auto* child : view->getChildren())
         if (auto* found = dynamic_cast<Windows::SettingsWindow*> (child))
+        {
             EXPECT_TRUE (dynamic_cast<juce::Button*> (found->GetSessionComponent().FindChild ("ForceFWUpdateToggle"))->getToggleState());
+        }
 }
 
 TEST_F (MainDispatch, ContourPresetKeepsRoomCorrectionUnlessDeskIsChosen)

@@ -144,7 +144,9 @@ TEST_F (MainRemoteButtons, FunctionMenuAssignsToBothSpeakers)
             EXPECT_EQ (settings.remote_function_button[0], 3) << "other buttons unchanged";
 
             if (c.function == 0)
+            {
                 EXPECT_EQ (settings.remote_voice_button[1], c.voice);
+            }
         }
     }
 
