@@ -235,7 +235,8 @@ int get_poll_period();
 //==============================================================================
 // Shared state.
 
-/** The running flag. */
+/** The running flag; false on a middleware thread of a run that has been stopped, also once the
+    middleware has been started again. */
 bool is_running();
 
 /** The connection to the in-memory database, or null while stopped. */

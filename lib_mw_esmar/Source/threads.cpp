@@ -44,6 +44,12 @@ lifetime_state& lifetime()
 
 std::atomic<bool> runningFlag { false };
 
+// Every start of the middleware begins a run of its own, and a middleware thread belongs to the
+// run it was started in: a thread that outlasted its stop must not take the next start for its
+// own and carry on beside that run's threads.
+std::atomic<std::uint64_t> currentRun { 0 };
+thread_local std::uint64_t threadRun = 0;   // 0: not a middleware thread
+
 void thread_finished()
 {
     auto& state = lifetime();
@@ -62,15 +68,22 @@ void sleep_one_poll_period()
 //==============================================================================
 bool start_middleware_thread (std::function<void()> body, const char* name)
 {
+    // A thread started by a middleware thread joins its starter's run, even once a new one began.
+    std::uint64_t run = threadRun;
+
     {
         auto& state = lifetime();
         std::lock_guard<std::mutex> lock (state.mutex);
         ++state.threads;
+
+        if (run == 0)
+            run = currentRun.load();
     }
 
     try
     {
-        std::thread ([work = std::move (body), name]() mutable {
+        std::thread ([work = std::move (body), name, run]() mutable {
+            threadRun = run;
             set_current_thread_name (name);
             work();
             work = nullptr;   // whatever the body holds goes before the thread counts as ended
@@ -104,6 +117,10 @@ void set_running (bool shouldRun)
 {
     auto& state = lifetime();
     std::lock_guard<std::mutex> lock (state.mutex);
+
+    if (shouldRun)
+        ++currentRun;
+
     runningFlag.store (shouldRun);
     state.changed.notify_all();
     wake_all_waiters();
@@ -113,13 +130,13 @@ bool sleep_while_running (std::chrono::milliseconds duration)
 {
     auto& state = lifetime();
     std::unique_lock<std::mutex> lock (state.mutex);
-    state.changed.wait_for (lock, duration, [] { return ! runningFlag.load(); });
-    return runningFlag.load();
+    state.changed.wait_for (lock, duration, [] { return ! is_running(); });
+    return is_running();
 }
 
 bool is_running()
 {
-    return runningFlag.load();
+    return runningFlag.load() && (threadRun == 0 || threadRun == currentRun.load());
 }
 
 database_user::database_user()
@@ -127,7 +144,7 @@ database_user::database_user()
     auto& state = lifetime();
     std::lock_guard<std::mutex> lock (state.mutex);
 
-    if (runningFlag.load())
+    if (is_running())
     {
         ++state.users;
         isActive = true;

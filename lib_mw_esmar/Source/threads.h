@@ -23,8 +23,9 @@ int middleware_thread_count();
 */
 bool wait_for_middleware_idle (std::chrono::milliseconds bound);
 
-/** Sets the running flag. Entry points that are inside the database keep their count; new ones
-    see the change at once.
+/** Sets the running flag; setting it begins a new run. Entry points that are inside the database
+    keep their count; new ones see the change at once. A middleware thread of an earlier run sees
+    the flag clear from then on.
 */
 void set_running (bool shouldRun);
 

@@ -325,6 +325,51 @@ TEST_F (StoppedMiddleware, StopLeavesTheDatabaseOpenRatherThanCloseItUnderAThrea
     EXPECT_EQ (get_database(), nullptr);
 }
 
+TEST_F (StoppedMiddleware, AThreadThatOverstaysItsStopDoesNotCarryOnInTheNextRun)
+{
+    mw_timing shortBound = get_mw_timing();
+    shortBound.thread_end_bound_ms = 50;
+    set_mw_timing (shortBound);
+
+    ASSERT_EQ (init_mw (&CallbackRecorder::OnNotification, &CallbackRecorder::OnLog, codes), 0);
+
+    // A loop like the scan thread's, busy elsewhere while the middleware stops and starts again.
+    std::atomic<bool> release { false };
+    std::atomic<bool> ended { false };
+    std::atomic<bool> startedRunning { false };
+    std::atomic<bool> childRunning { true };
+
+    ASSERT_TRUE (start_middleware_thread ([&] {
+        while (! release)
+            std::this_thread::sleep_for (1ms);
+
+        // What such a thread starts belongs to its run, not to the new one.
+        start_middleware_thread ([&childRunning] { childRunning = is_running(); });
+
+        while (is_running())
+            std::this_thread::sleep_for (1ms);
+
+        ended = true;
+    }));
+
+    EXPECT_EQ (exit_mw(), 0);
+    ASSERT_TRUE (CallbackRecorder::FindLog ("exit_mw", "middleware threads still running 1, database left open").has_value());
+
+    ASSERT_EQ (init_mw (&CallbackRecorder::OnNotification, &CallbackRecorder::OnLog, codes), 0);
+    ASSERT_TRUE (start_middleware_thread ([&startedRunning] { startedRunning = is_running(); }));
+    EXPECT_TRUE (is_running()) << "the new run is running for everyone else";
+
+    release = true;
+    EXPECT_TRUE (WaitUntil ([&ended] { return ended.load(); })) << "the straggler took the new run for its own";
+    EXPECT_TRUE (WaitUntil ([] { return middleware_thread_count() == 3; })) << "the new run's own three threads";
+    EXPECT_TRUE (startedRunning) << "a thread of the new run sees it running";
+    EXPECT_FALSE (childRunning);
+
+    // Whatever happened above, nothing outlives the locals it uses.
+    EXPECT_EQ (exit_mw(), 0);
+    EXPECT_TRUE (WaitUntil ([] { return middleware_thread_count() == 0; }));
+}
+
 TEST_F (StoppedMiddleware, StoppingCutsTheLongWaitsOfTheThreadsShort)
 {
     ASSERT_EQ (init_mw (&CallbackRecorder::OnNotification, &CallbackRecorder::OnLog, codes), 0);
