@@ -239,6 +239,7 @@ namespace
 {
 std::atomic<int> deviceThreads { 0 };
 std::atomic<int> scansDone { 0 };
+std::mutex deviceRemovals;
 
 constexpr int getKeyCount = 33;
 constexpr int setKeyCount = 26;
@@ -370,6 +371,11 @@ void mark_send_failure (int device, const std::string& serialNumber)
     insert_notification (lib_notification (device, serialNumber, NOTIFICATION_SP_BLOCKING_WRITE_ERROR, nullptr));
 }
 } // namespace
+
+std::unique_lock<std::mutex> lock_device_removals()
+{
+    return std::unique_lock<std::mutex> (deviceRemovals);
+}
 
 bool start_device_thread (std::function<void()> body, const char* name)
 {
@@ -678,14 +684,24 @@ void recv_thread (int device, std::string serial_number, std::string /*port_path
             }
             else if (count < 0)
             {
-                if (step_statement (failed) != SQLITE_DONE)
-                    MW_INSERT_CALLBACK (threadsSourceFile, function, "sqlite3_step() " + database_error_message(), 0);
-
                 const std::string reason = port != nullptr ? port->lastError() : std::string ("Port is not open");
                 MW_INSERT_CALLBACK (threadsSourceFile, function,
                                     reason + " byte, error " + std::to_string (count) + " counter " + std::to_string (port != nullptr ? fill : 0),
                                     0);
-                insert_notification (lib_notification (device, serial_number, NOTIFICATION_SP_BLOCKING_READ_ERROR, nullptr));
+
+                // An unplug closes the port as the scan removes the device: the failure is
+                // reported only while the device is still registered, so it never reaches the
+                // application after the connected list that already removed the device.
+                const auto removals = lock_device_removals();
+
+                if (registered.exists())
+                {
+                    if (step_statement (failed) != SQLITE_DONE)
+                        MW_INSERT_CALLBACK (threadsSourceFile, function, "sqlite3_step() " + database_error_message(), 0);
+
+                    insert_notification (lib_notification (device, serial_number, NOTIFICATION_SP_BLOCKING_READ_ERROR, nullptr));
+                }
+
                 break;
             }
         }
@@ -835,6 +851,7 @@ void scan_thread()
         {
             const int device = sqlite3_column_int (unchecked, 0);
             const auto serialNumber = column_text (unchecked, 1);
+            const auto removals = lock_device_removals();
 
             if (bind_int_parameter (removeDevice, 1, device) != SQLITE_OK
                 || bind_text_parameter (removeDevice, 2, serialNumber.c_str()) != SQLITE_OK)

@@ -126,6 +126,12 @@ void send_thread (int device, std::string serial_number, std::string port_name);
 */
 void recv_thread (int device, std::string serial_number, std::string port_name);
 
+/** Held while the scan removes a device and queues the connected list without it, and while a
+    receive thread reports its port's failure: a failure is reported before the list that removes
+    its device, or not at all.
+*/
+std::unique_lock<std::mutex> lock_device_removals();
+
 /** Device send and receive threads that have not ended yet. */
 int device_thread_count();
 

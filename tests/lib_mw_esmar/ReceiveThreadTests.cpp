@@ -88,6 +88,38 @@ TEST_F (ReceiveThread, AHangUpFailsTheDeviceAndQueuesNotification24)
     EXPECT_TRUE (CallbackRecorder::WaitForLogStartingWith ("recv_thread", "").has_value());
 }
 
+TEST_F (ReceiveThread, AHangUpOfADeviceTheScanRemovesMeanwhileIsNotReportedAfterItsRemoval)
+{
+    PtyDevice speaker (137, "SN-L");
+    StartDeviceThread (&recv_thread, 137, "SN-L");
+    ASSERT_TRUE (CallbackRecorder::WaitForLog ("recv_thread", "recv_thread(Rulvan,SN-L) start").has_value());
+
+    // Every notification queued, also those the device's removal deletes again.
+    ASSERT_TRUE (Exec ("CREATE TEMP TABLE queued (message integer, serial text);"));
+    ASSERT_TRUE (Exec ("CREATE TEMP TRIGGER capture AFTER INSERT ON notifications BEGIN "
+                       "INSERT INTO queued VALUES (NEW.notification_message, NEW.notification_serial_number); END;"));
+    const auto queuedFailures = [] {
+        return QueryInt ("SELECT COUNT(*) FROM queued WHERE message=" + std::to_string (NOTIFICATION_SP_BLOCKING_READ_ERROR)
+                         + " AND serial='SN-L';");
+    };
+
+    {
+        // The unplug as the scan sees it: the port fails while the device is being removed. The
+        // failure waits for the removal, whose connected list the application gets first.
+        const auto removing = lock_device_removals();
+        speaker.pty.closeMaster();
+        ASSERT_TRUE (CallbackRecorder::WaitForLogStartingWith ("recv_thread", "ReadFile() error byte").has_value());
+        ASSERT_TRUE (Exec ("DELETE FROM devices WHERE serial_number='SN-L';"));
+        EXPECT_EQ (queuedFailures(), 0) << "the failure was queued while its device was being removed";
+    }
+
+    // Then it is not reported at all: a failure after the list that removed the device would
+    // make the application restart the middleware.
+    EXPECT_TRUE (WaitUntil ([] { return device_thread_count() == 0; }));
+    EXPECT_EQ (queuedFailures(), 0);
+    ASSERT_TRUE (Exec ("DROP TRIGGER temp.capture;"));
+}
+
 TEST_F (ReceiveThread, ADeviceWithoutAPortFailsAtItsFirstRead)
 {
     ASSERT_TRUE (RegisterDevice (137, "NOPORT"));
