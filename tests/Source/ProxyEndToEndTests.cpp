@@ -9,6 +9,7 @@
 #include <firmware_upgrade_timing.h>
 
 #include <fstream>
+#include <iostream>
 #include <memory>
 
 using namespace calyra::testing::proxy;
@@ -76,7 +77,13 @@ protected:
     {
         proxy = nullptr;
         middleware = nullptr;
+
+        // A rare failure on a loaded machine is understood from the support log alone.
+        const auto logFile = Corvane::DDBGLogger::CurrentLogFile;
         Corvane::DDBGLogger::Logger::deleteInstance();
+
+        if (HasFailure())
+            std::cout << "Support log " << logFile.getFullPathName() << ":\n" << logFile.loadFileAsString() << std::endl;
     }
 
     calyra::testing::ScratchFolder scratch;
@@ -182,8 +189,9 @@ TEST_F (ProxyEndToEnd, AFirmwareUpdateReportsTheProgressOfTheSequenceRows)
     EXPECT_TRUE (PumpMessagesUntil ([&] { return progressEvents().size() >= expected.size(); }, 20000));
     EXPECT_EQ (progressEvents(), expected);
 
-    // The speaker comes back with its new version.
-    EXPECT_TRUE (PumpMessagesUntil ([&] { return listener.Has ("Connected device[ Rulvan, SN-L, 1.5.0 ]"); }, 30000));
+    // The speaker comes back with its new version; what the proxy said instead shows why not.
+    EXPECT_TRUE (PumpMessagesUntil ([&] { return listener.Has ("Connected device[ Rulvan, SN-L, 1.5.0 ]"); }, 30000))
+        << ::testing::PrintToString (listener.Events());
 
     set_firmware_timing (firmware_timing {});
 }
