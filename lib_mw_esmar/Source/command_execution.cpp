@@ -328,6 +328,8 @@ int run_set_command (int device, const std::string& serialNumber, const std::str
         return RESULTLIST_ERROR_DB;
     }
 
+    const auto restartsBefore = written_restarts (serialNumber);
+
     // Without an insert (a device code the middleware does not serve) this fails as a step would.
     if (insert == nullptr || step_statement (insert) != SQLITE_DONE)
     {
@@ -362,6 +364,11 @@ int run_set_command (int device, const std::string& serialNumber, const std::str
         }
 
         look();
+
+        // The restarting device leaves the bus, and its rows the database, as soon as the frame
+        // has left: its completion row may be gone before it was seen.
+        if (! seen && written_restarts (serialNumber) != restartsBefore)
+            return RESULTLIST_OK;
     }
     else
     {

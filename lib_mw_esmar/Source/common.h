@@ -424,6 +424,15 @@ int send_request_command (int device, std::string serial_number, std::uint8_t he
 int send_set_command (int device, std::string serial_number, std::uint8_t header_channel, std::uint16_t request_id,
                       std::uint8_t host_code, sqlite3_stmt* remove, sqlite3_stmt* insert, std::string name, int count, ...);
 
+/** Counts a restart frame written to the device of the serial number. A restart takes the device,
+    and with it its completion row, away as soon as the frame has left, often before the caller
+    has seen that row: the count tells the caller that its frame was written all the same.
+*/
+void count_written_restart (const std::string& serial_number);
+
+/** The restart frames written to the device of the serial number since the process started. */
+std::uint64_t written_restarts (const std::string& serial_number);
+
 /** The frame of a GET request, built without a port: empty when the combination has no message
     (nothing is written for it). 0, or 35 when the message would not fit the frame buffer; a
     parameter count that does not match is logged and gives no message.

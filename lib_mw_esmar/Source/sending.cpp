@@ -11,6 +11,8 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace cs = corvane::shared;
 
@@ -146,7 +148,34 @@ int refuse_unframeable (int result, sqlite3_stmt* remove, const std::string& nam
 
     return result;
 }
+
+struct written_restart_counts
+{
+    std::mutex mutex;
+    std::map<std::string, std::uint64_t> counts;
+};
+
+written_restart_counts& restart_counts()
+{
+    static written_restart_counts instance;
+    return instance;
+}
 } // namespace
+
+void count_written_restart (const std::string& serial_number)
+{
+    auto& written = restart_counts();
+    std::lock_guard<std::mutex> lock (written.mutex);
+    ++written.counts[serial_number];
+}
+
+std::uint64_t written_restarts (const std::string& serial_number)
+{
+    auto& written = restart_counts();
+    std::lock_guard<std::mutex> lock (written.mutex);
+    const auto found = written.counts.find (serial_number);
+    return found != written.counts.end() ? found->second : 0;
+}
 
 //==============================================================================
 int prepare_get (int device, std::string serial_number, std::string name, sqlite3_stmt** select, sqlite3_stmt** remove)
@@ -384,6 +413,9 @@ int send_set_command (int device, std::string serial_number, std::uint8_t header
 
     if (const int result = write_frame (device, serial_number, frame, mark, function); result != RESULTLIST_OK)
         return result;
+
+    if (name == "SET_RESTART")
+        count_written_restart (serial_number);
 
     if (step_statement (remove) != SQLITE_DONE)
     {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstring>
+#include <thread>
 
 using namespace calyra::testing;
 namespace cs = corvane::shared;
@@ -412,6 +413,26 @@ TEST_F (Commands, ARestartWaitsItsSecondAndReportsWhetherTheFrameWasWritten)
     ShortTimeouts();
     EXPECT_EQ (set_restart (137, "R2", &restart), RESULTLIST_ERROR_DB);
     EXPECT_TRUE (CallbackRecorder::WaitForLog ("set_restart", "execute_set_command() error ResultList Error DB").has_value());
+}
+
+TEST_F (Commands, ARestartWhoseDeviceLeavesWithItsCompletionRowStillReportsTheWrittenFrame)
+{
+    ASSERT_TRUE (RegisterDevice (137, "R3"));
+
+    // The send thread writes the frame; the speaker restarts and the scan removes it, and with it
+    // every row of it, before the caller has looked.
+    std::thread device ([] {
+        ASSERT_TRUE (WaitUntil ([] { return CountRows ("SET_RESTART", "R3", ROW_SET_REQUEST) == 1; }));
+        ASSERT_TRUE (DeleteRows ("SET_RESTART", "R3", ROW_SET_REQUEST));
+        count_written_restart ("R3");
+        ASSERT_TRUE (Exec ("DELETE FROM devices WHERE serial_number='R3';"));
+    });
+
+    cs::msg::Restart restart;
+    restart.mode = 1;
+    EXPECT_EQ (set_restart (137, "R3", &restart), RESULTLIST_OK);
+    device.join();
+    EXPECT_FALSE (CallbackRecorder::FindLog ("execute_set_command", "select timeout").has_value());
 }
 
 TEST (CommandWrappers, ReturnInitWhileStopped)

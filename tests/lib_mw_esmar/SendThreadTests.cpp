@@ -114,6 +114,21 @@ TEST_F (SendThread, SwapPresetsTakeTheTwoStoredNumbers)
     EXPECT_EQ (frames[1].payload, EncodedMessage (0x0305, 3, 0x0B, cs::Hestor::msg::SwapPresets (3, 7)));
 }
 
+TEST_F (SendThread, AWrittenRestartIsCountedForItsCallerBeforeItsDeviceCanLeave)
+{
+    PtyDevice speaker (137, "SN-RS");
+    const auto before = written_restarts ("SN-RS");
+
+    cs::msg::Restart restart;
+    restart.mode = 1;
+    ASSERT_TRUE (InsertRow ("SET_RESTART", 137, "SN-RS", ROW_SET_REQUEST, Encoded (restart)));
+    StartDeviceThread (&send_thread, 137, "SN-RS");
+
+    ASSERT_EQ (speaker.ReadFrames (1).size(), 1u);
+    EXPECT_TRUE (WaitUntil ([&before] { return written_restarts ("SN-RS") == before + 1; }));
+    EXPECT_EQ (written_restarts ("SN-OTHER"), 0u);
+}
+
 TEST_F (SendThread, EndsAtTheTickAfterItsDeviceFailedAndRecordsItsEnd)
 {
     PtyDevice speaker (191, "SN-R");
