@@ -92,9 +92,12 @@ std::vector<std::string> build_schema_statements()
         "CREATE TABLE IF NOT EXISTS callbacks (date text NOT NULL DEFAULT (datetime('now','localtime')),callback_clock text, "
         "callback_line text, callback_file text, callback_function text, callback_info text, callback_progress integer,"
         "is_debug integer);",
+        // A removed device takes its queued notifications with it, possibly the one being delivered;
+        // a row id handed out again would let that delivery's removal take a newer row, never
+        // delivered (a speaker's removal list was lost so): the ids only grow.
         "CREATE TABLE IF NOT EXISTS notifications (date text NOT NULL DEFAULT (datetime('now','localtime')),"
         "notification_device integer, notification_serial_number text, notification_message integer, "
-        "notification_data blob);",
+        "notification_data blob, notification_id integer PRIMARY KEY AUTOINCREMENT);",
         "CREATE TABLE IF NOT EXISTS global_threads_terminated (date text NOT NULL DEFAULT (datetime('now','localtime')),"
         "scan_thread integer default 0, notification_thread integer default 0,callback_thread integer default 0);",
         "INSERT INTO global_threads_terminated (scan_thread, notification_thread,callback_thread) VALUES (0,0,0);",

@@ -69,7 +69,7 @@ TEST (Schema, RunsOnAFreshConnectionAsOneTransactionOf129Statements)
                SQLITE_OK);
     ASSERT_EQ (sqlite3_step (query), SQLITE_ROW);
     EXPECT_STREQ (reinterpret_cast<const char*> (sqlite3_column_text (query, 0)), "table");
-    EXPECT_EQ (sqlite3_column_int (query, 1), 6 + 59);
+    EXPECT_EQ (sqlite3_column_int (query, 1), 6 + 59 + 1) << "and SQLite's sequence of the notification ids";
     ASSERT_EQ (sqlite3_step (query), SQLITE_ROW);
     EXPECT_STREQ (reinterpret_cast<const char*> (sqlite3_column_text (query, 0)), "trigger");
     EXPECT_EQ (sqlite3_column_int (query, 1), 2 + 59);

@@ -5,6 +5,9 @@
 
 #include "DeviceMessages.h"
 
+#include <functional>
+#include <utility>
+
 namespace
 {
 using namespace calyra::testing;
@@ -22,9 +25,13 @@ struct Delivered
 
 std::mutex deliveredMutex;
 std::vector<Delivered> delivered;
+std::function<void()> whileDelivering;   // runs once, inside the next delivery
 
 void OnNotification (lib_notification n)
 {
+    if (auto work = std::exchange (whileDelivering, nullptr))
+        work();
+
     Delivered d { n.device, n.serial_number, n.message, n.data != nullptr, false, false, 0 };
 
     if (n.data != nullptr && n.message == NOTIFICATION_AUDIO_MUTE_DIM)
@@ -56,6 +63,8 @@ protected:
             std::lock_guard<std::mutex> lock (deliveredMutex);
             delivered.clear();
         }
+
+        whileDelivering = nullptr;
 
         CallbackRecorder::Clear();
         std::vector<int> codes { 137, 191 };
@@ -115,6 +124,26 @@ TEST_F (NotificationThread, OldestDateFirstThenQueueOrder)
     EXPECT_EQ (rows[3].serial, "C");
     EXPECT_FALSE (rows[1].hasData) << "a read failure carries no payload";
     EXPECT_TRUE (WaitUntil ([] { return QueryInt ("SELECT COUNT(*) FROM notifications;") == 0; }));
+}
+
+TEST_F (NotificationThread, ARowQueuedWhileTheRemovalOfItsDeviceTookTheDeliveredOneIsDeliveredToo)
+{
+    // A speaker's port failure is being delivered when the scan removes the speaker: the removal
+    // deletes the speaker's queued rows, the one in delivery included, and queues the list without it.
+    ASSERT_TRUE (RegisterDevice (137, "GONE"));
+    whileDelivering = [] {
+        EXPECT_TRUE (Exec ("DELETE FROM devices WHERE serial_number='GONE';"));
+        EXPECT_TRUE (Queue (0, "GONE", NOTIFICATION_GET_CONNECTED, Encode (cs::connected_device_list {})));
+    };
+
+    ASSERT_TRUE (Queue (137, "GONE", NOTIFICATION_SP_BLOCKING_READ_ERROR, {}));
+
+    EXPECT_TRUE (WaitUntil ([] { return Snapshot().size() == 2; })) << "the removal list was lost";
+    const auto rows = Snapshot();
+    ASSERT_EQ (rows.size(), 2u);
+    EXPECT_EQ (rows[0].code, NOTIFICATION_SP_BLOCKING_READ_ERROR);
+    EXPECT_EQ (rows[1].code, NOTIFICATION_GET_CONNECTED);
+    EXPECT_EQ (rows[1].device, 0);
 }
 
 TEST_F (NotificationThread, EveryRowDecodesFreshFromItsOwnBytes)
