@@ -190,8 +190,17 @@ TEST_F (ProxyEndToEnd, AFirmwareUpdateReportsTheProgressOfTheSequenceRows)
     EXPECT_EQ (progressEvents(), expected);
 
     // The speaker comes back with its new version; what the proxy said instead shows why not.
+    const auto allEvents = [this] {
+        std::string all;
+
+        for (const auto& event : listener.Events())
+            all += (all.empty() ? "" : ", ") + event;
+
+        return all;
+    };
+
     EXPECT_TRUE (PumpMessagesUntil ([&] { return listener.Has ("Connected device[ Rulvan, SN-L, 1.5.0 ]"); }, 30000))
-        << ::testing::PrintToString (listener.Events());
+        << allEvents();
 
     set_firmware_timing (firmware_timing {});
 }
