@@ -26,6 +26,15 @@ protected:
         EXPECT_EQ (middleware_thread_count(), 0);
     }
 
+    /** Starts with a stop that waits only 50 ms for the threads, so a thread can overstay it. */
+    int StartWithAShortStopBound()
+    {
+        mw_timing shortBound = get_mw_timing();
+        shortBound.thread_end_bound_ms = 50;
+        set_mw_timing (shortBound);
+        return init_mw (&CallbackRecorder::OnNotification, &CallbackRecorder::OnLog, codes);
+    }
+
     FastTiming timing;
     std::vector<int> codes { 137, 138, 139, 182, 191 };
 };
@@ -295,11 +304,7 @@ TEST_F (StoppedMiddleware, StopWaitsForEveryMiddlewareThreadBeforeItClosesTheDat
 
 TEST_F (StoppedMiddleware, StopLeavesTheDatabaseOpenRatherThanCloseItUnderAThreadThatOverstays)
 {
-    mw_timing shortBound = get_mw_timing();
-    shortBound.thread_end_bound_ms = 50;
-    set_mw_timing (shortBound);
-
-    ASSERT_EQ (init_mw (&CallbackRecorder::OnNotification, &CallbackRecorder::OnLog, codes), 0);
+    ASSERT_EQ (StartWithAShortStopBound(), 0);
 
     std::atomic<bool> release { false };
     std::atomic<bool> usedAfterStop { false };
@@ -327,11 +332,7 @@ TEST_F (StoppedMiddleware, StopLeavesTheDatabaseOpenRatherThanCloseItUnderAThrea
 
 TEST_F (StoppedMiddleware, AThreadThatOverstaysItsStopDoesNotCarryOnInTheNextRun)
 {
-    mw_timing shortBound = get_mw_timing();
-    shortBound.thread_end_bound_ms = 50;
-    set_mw_timing (shortBound);
-
-    ASSERT_EQ (init_mw (&CallbackRecorder::OnNotification, &CallbackRecorder::OnLog, codes), 0);
+    ASSERT_EQ (StartWithAShortStopBound(), 0);
 
     // A loop like the scan thread's, busy elsewhere while the middleware stops and starts again.
     std::atomic<bool> release { false };
