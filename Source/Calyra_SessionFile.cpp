@@ -84,9 +84,12 @@ bool IsByteUpTo (const std::string& text, int highest)
             return false;
 
         value = value * 10 + (c - '0');
+
+        if (value > highest)   // before it could wrap round to something small
+            return false;
     }
 
-    return value <= highest;
+    return true;
 }
 
 /** Numbers and text stand for themselves; binary data, arrays and objects never do. */

@@ -12,7 +12,12 @@ target_compile_options(calyra_warnings INTERFACE
     -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual -Wnull-dereference)
 
 if(CALYRA_SANITIZE STREQUAL "address")
-    set(_calyra_san_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    # Two checks stay recoverable so that tests/ubsan.supp can spare the framework's headers: JUCE's
+    # geometry rounds floats of any size to int (an SVG path reaching 1e35 overflows inside it),
+    # and its inline copies are compiled into our own objects, out of reach of a per-target flag.
+    # halt_on_error=1 in UBSAN_OPTIONS keeps them fatal everywhere else (.ci/run sets it).
+    set(_calyra_san_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined
+        -fsanitize-recover=signed-integer-overflow,float-cast-overflow -fno-omit-frame-pointer)
 elseif(CALYRA_SANITIZE STREQUAL "thread")
     set(_calyra_san_flags -fsanitize=thread -fno-omit-frame-pointer)
 elseif(NOT CALYRA_SANITIZE STREQUAL "")
@@ -31,7 +36,11 @@ endif()
 # for libFuzzer's coverage and for ASan+UBSan: otherwise a fuzzer sees only its harness's own
 # branches and the readers it drives run unchecked. The framework stays uninstrumented, as its
 # edges would swamp the corpus and its checks the speed.
+# In the address build the fuzzers share its objects (CI builds them there, sparing a whole build).
 if(CALYRA_BUILD_FUZZERS)
+    if(CALYRA_SANITIZE STREQUAL "thread")
+        message(FATAL_ERROR "The fuzzers need AddressSanitizer: CALYRA_SANITIZE may be empty or 'address' with them")
+    endif()
     target_compile_options(calyra_warnings INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
     target_link_options(calyra_warnings INTERFACE -fsanitize=address,undefined)
 endif()

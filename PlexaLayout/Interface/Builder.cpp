@@ -27,6 +27,8 @@
 #include "Wrappers/Plexa/MeterPeak.h"
 #include "Wrappers/Plexa/RotatableKnob.h"
 
+#include <cmath>
+
 
 namespace Corvane::PlexaLayout::Interface
 {
@@ -237,6 +239,33 @@ juce::ValueTree Builder::ParseDocument (const juce::String& xmlText, const juce:
     return element != nullptr ? juce::ValueTree::fromXml (*element) : juce::ValueTree();
 }
 
+namespace
+{
+// The framework's path reader (7.0.5) steps past the end of a path whose last command is a
+// horizontal or vertical line still waiting for a number: "M0 0 H", or "H5 " with a separator
+// after the number, as an editor's trailing newline gives. Such a tail draws nothing: it is cut.
+void TrimPathTails (juce::XmlElement& element)
+{
+    if (element.hasAttribute ("d"))
+    {
+        auto path = element.getStringAttribute ("d");
+        const auto original = path;
+
+        // Whitespace as the reader itself knows it (trimEnd shares its definition, vertical tab included).
+        for (path = path.trimEnd(); path.endsWithChar (',') || path.endsWithChar ('H') || path.endsWithChar ('h')
+                                    || path.endsWithChar ('V') || path.endsWithChar ('v');)
+            path = path.dropLastCharacters (1).trimEnd();
+
+        if (path != original)
+            element.setAttribute ("d", path);
+    }
+
+    // The reader in front refused documents nested deeper than a panel ever is.
+    for (auto* child : element.getChildIterator())
+        TrimPathTails (*child);
+}
+} // namespace
+
 std::unique_ptr<juce::Drawable> Builder::ParseSvg (const void* data, size_t size, const juce::String& nameForLog)
 {
     const auto element = ParseXml (data, size, nameForLog);
@@ -244,10 +273,26 @@ std::unique_ptr<juce::Drawable> Builder::ParseSvg (const void* data, size_t size
     if (element == nullptr)
         return {};
 
+    TrimPathTails (*element);
     auto drawable = juce::Drawable::createFromSVG (*element);
 
     if (drawable == nullptr)
+    {
         juce::Logger::writeToLog ("Layout: ERROR: \"" + nameForLog + "\" is not an SVG picture");
+        return {};
+    }
+
+    // A picture is drawn scaled into its box: coordinates far beyond any screen make that scale
+    // overflow the framework's integer clip arithmetic, so such a picture is refused, not drawn.
+    constexpr float maxExtent = 1.0e6f;
+    const auto bounds = drawable->getDrawableBounds();
+    const auto within = [&] (float value)   { return std::isfinite (value) && std::abs (value) <= maxExtent; };
+
+    if (! (within (bounds.getX()) && within (bounds.getY()) && within (bounds.getRight()) && within (bounds.getBottom())))
+    {
+        juce::Logger::writeToLog ("Layout: ERROR: \"" + nameForLog + "\" has coordinates out of range");
+        return {};
+    }
 
     return drawable;
 }

@@ -121,6 +121,22 @@ juce::String FindUnsupportedMarkup (const char* text)
             inDocumentElement = true;
     }
 
+    // JUCE 7.0.5 steps one character past a hexadecimal character reference that ends where the
+    // text does ("&#x", "&#x1F"), wherever it stands: such a document is cut short anyway.
+    for (auto* p = text; *p != 0; ++p)
+    {
+        if (p[0] != '&' || p[1] != '#' || (p[2] | 0x20) != 'x')
+            continue;
+
+        auto* digits = p + 3;
+
+        while (juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (*digits)) >= 0)
+            ++digits;
+
+        if (*digits == 0)
+            return "a character reference cut short by the end of the text";
+    }
+
     return {};
 }
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using Corvane::PlexaLayout::Interface::Builder;
 using calyra::testing::LoadFixture;
 using calyra::testing::LogCapture;
@@ -253,6 +255,58 @@ TEST (Builder, UntrustedDocumentsGiveALogLineAndAPartialPanel)
     Builder orphan (nullptr, strangers);
     orphan.Build();
     EXPECT_EQ (orphan.GetWrappers().size(), 1);
+}
+
+TEST (Builder, ACharacterReferenceCutShortByTheEndIsRefused)
+{
+    LogCapture log;
+
+    // The framework's reader stepped past the end of these (an AddressSanitizer build shows it).
+    for (const auto* text : { "<Panel>&#x", "<Panel Width='3'>&#X1f", "<Panel Name='&#xAb" })
+    {
+        SCOPED_TRACE (text);
+        EXPECT_FALSE (Builder::ParseDocument (juce::String (text), "Cut.xml").isValid());
+        EXPECT_TRUE (log.GetLines()[log.GetLines().size() - 1].contains ("a character reference cut short by the end of the text"));
+    }
+
+    // Finished references, and ones the reader ends on an unexpected character, are its own to judge.
+    EXPECT_EQ (Builder::ParseDocument (juce::String ("<Panel Name='&#x41;&#66;'/>"), "Fine.xml")["Name"].toString(), "AB");
+    EXPECT_EQ (log.GetLines().size(), 3);
+}
+
+TEST (Builder, SvgPicturesOutOfAnyScreensRangeAreRefused)
+{
+    LogCapture log;
+    const auto parse = [] (const char* text)   { return Builder::ParseSvg (text, std::strlen (text), "Icon.svg"); };
+
+    // Drawn into a small box, a path reaching 1e35 needed a scale whose inverse overflowed the
+    // framework's integer clip bounds.
+    const auto huge = "<svg><path d='M0 20 L10 8 L20 1e35 Z' stroke='#fff' fill='none'/></svg>";
+    EXPECT_EQ (parse (huge), nullptr);
+    ASSERT_EQ (log.GetLines().size(), 1);
+    EXPECT_TRUE (log.GetLines()[0].contains ("\"Icon.svg\" has coordinates out of range"));
+
+    auto fine = parse ("<svg width='24' height='24'><path d='M0 20 L10 8 L20 2 Z' fill='#000'/></svg>");
+    ASSERT_NE (fine, nullptr);
+    juce::Image image (juce::Image::ARGB, 32, 32, true);
+    juce::Graphics g (image);
+    fine->drawWithin (g, { 0.0f, 0.0f, 32.0f, 32.0f }, juce::RectanglePlacement::centred, 1.0f);
+    EXPECT_EQ (log.GetLines().size(), 1);
+}
+
+TEST (Builder, SvgPathsEndingInALineWithoutItsNumberDrawWhatPrecedes)
+{
+    // The framework's reader stepped past the end of these (an AddressSanitizer build shows it);
+    // the tail draws nothing, so the picture is the path before it.
+    for (const auto* path : { "M0 0 L10 10 H20 \n", "M0 0 L10 10 H20,", "M0 0 L10 10 H20 V", "M0 0 L10 10 H20 v ,\t", "M0 0 L10 10 H20 HH\vHH",
+                              "M0 0 L10 10 H20 fv" })
+    {
+        SCOPED_TRACE (path);
+        const auto text = juce::String ("<svg width='30' height='30'><path d='") + path + "' fill='#000'/></svg>";
+        const auto picture = Builder::ParseSvg (text.toRawUTF8(), text.getNumBytesAsUTF8(), "Line.svg");
+        ASSERT_NE (picture, nullptr);
+        EXPECT_EQ (picture->getDrawableBounds(), juce::Rectangle<float> (0.0f, 0.0f, 20.0f, 10.0f));
+    }
 }
 
 TEST (CustomFactoryHolder, InstallingReplacesAndDeletesTheOldFactory)

@@ -415,7 +415,9 @@ TEST (MeterWrappers, AHostileDocumentBuildsAndPaintsWithLogLines)
     EXPECT_EQ (needle.GetHingePoint(), juce::Point<float>());
     EXPECT_EQ (needle.GetRefreshRate(), 60.0f);
     EXPECT_EQ (builder.FindComponentAs<Toolkit::AnalogMeter> ("NegativeRate")->GetRefreshRate(), 60.0f);
-    EXPECT_LE (builder.FindComponentAs<Toolkit::LedMeterPeak> ("HugeLeds")->GetNumLeds(), Toolkit::LedMeterPeak::maxLeds);
+    const auto* hugeLeds = builder.FindComponentAs<Toolkit::LedMeterPeak> ("HugeLeds");
+    ASSERT_NE (hugeLeds, nullptr);
+    EXPECT_LE (hugeLeds->GetNumLeds(), Toolkit::LedMeterPeak::maxLeds);
     EXPECT_EQ (builder.FindComponentAs<Toolkit::SlicerButton> ("ManySteps")->GetNumberButtons(), 8);
     EXPECT_EQ (builder.FindComponentAs<Toolkit::SlicerSlider> ("ManyBands")->GetNumberBand(), 30);
     EXPECT_EQ (builder.FindComponentAs<Toolkit::DelayGraph> ("NanDelay")->GetCornerRadius(), 3.0f);

@@ -3,9 +3,12 @@
 // A panel of one widget node for the wrapper tests.
 
 #include "Interface/Builder.h"
+#include "Wrappers/Base.h"
 #include "JuceTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace calyra::testing
 {
@@ -28,7 +31,10 @@ struct OneNode
     T& Widget() const
     {
         auto* widget = dynamic_cast<T*> (builder.GetWrappers().getUnchecked (0)->GetComponent());
-        EXPECT_NE (widget, nullptr);
+
+        if (widget == nullptr)   // the test fails with this, not with a null reference
+            throw std::logic_error ("the node built no widget of the asked type");
+
         return *widget;
     }
 

@@ -146,7 +146,8 @@ TEST (SessionFileValues, EachRuleRefusesTheBadValueAndTakesTheGoodOne)
         // Input delay not negative.
         { 137, "input_delay_ms", "0", { "-0.5", "-1e-50" } },
         // Bytes: whole numbers 0 to 255 in plain digits.
-        { 137, "auto_standby_timeout_min", "255", { "256", "-1", "3.7", "3.0", "1e2", "+5", "999999999999999999999" } },
+        { 137, "auto_standby_timeout_min", "255", { "256", "-1", "3.7", "3.0", "1e2", "+5", "999999999999999999999",
+                                                     "4294967296" } },   // 2^32: once wrapped round to 0
         { 137, "active_preset", "2", { "3", "255" } },
         { 137, "remote_function_button3", "3", { "4" } },
         { 137, "auto_standby_enable", "1", { "2" } },
@@ -195,7 +196,7 @@ TEST (SessionFileValues, TogglesAreZeroOrOne)
             ASSERT_TRUE (verdict.IsAccepted()) << verdict.logLine;
         }
 
-        for (const auto* bad : { "2", "-1", "true", "0.5", "" })
+        for (const auto* bad : { "2", "-1", "true", "0.5", "", "4294967297" })
             EXPECT_EQ (ReadText (Session (attribute (bad), "")).logLine,
                        "ERROR: Unsupported session value: " + juce::String (key) + "=" + bad);
     }
