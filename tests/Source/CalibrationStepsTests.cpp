@@ -1,6 +1,7 @@
 // The room-analysis page's pure parts: the point states for measured points and step state, the
 // status messages and badge geometry, and the three paint functions drawn without a panel.
 
+#include "CalibrationTestSupport.h"
 #include "JuceTestSupport.h"
 
 #include <Calyra_CalibrationSteps.h>
@@ -22,8 +23,7 @@ const juce::Colour green { 0xff549152 };
 const juce::Colour idle { 0xff646464 };
 const juce::Colour page { 0xff1b1b1b };
 
-constexpr int R = PointState::Ready, P = PointState::InProgress, F = PointState::Failed, D = PointState::Done,
-              I = PointState::Idle, C = PointState::Countdown, K = PointState::Calculating;
+using namespace calyra::testing::calibration::PointLetters;
 
 juce::Font Bold()   { return juce::Font (14.0f, juce::Font::bold); }
 

@@ -6,6 +6,7 @@
 #include "JuceTestSupport.h"
 
 #include <Calyra_CalibrationController.h>
+#include <Calyra_CalibrationSteps.h>
 #include <Calyra_WizardProgressBar.h>
 #include <SnapshotSupport.h>
 
@@ -16,6 +17,14 @@ namespace calyra::testing::calibration
 
 using Corvane::Products::Calyra::Controllers::AnalysisStep;
 using Corvane::Products::Calyra::Controllers::Calibration;
+
+/** The point states in one letter each, so that a table of states reads as a row of letters. */
+namespace PointLetters
+{
+using Corvane::Products::Calyra::PointState;
+inline constexpr int R = PointState::Ready, P = PointState::InProgress, F = PointState::Failed, D = PointState::Done,
+                     I = PointState::Idle, C = PointState::Countdown, K = PointState::Calculating;
+} // namespace PointLetters
 
 /** A button of the wizard's own panel ("NextButton", "CancelButton", "CloseButton"), or null. */
 inline juce::Button* PanelButton (const Calibration& wizard, const char* id)

@@ -22,8 +22,7 @@ using HW::DeviceInfo;
 
 namespace
 {
-constexpr int R = PointState::Ready, P = PointState::InProgress, F = PointState::Failed, D = PointState::Done,
-              I = PointState::Idle, C = PointState::Countdown, K = PointState::Calculating;
+using namespace calyra::testing::calibration::PointLetters;
 
 enum { OFF = 0, STEADY, READY, MEASURE, COMPUTE, ERROR_, SUCCESS };
 
