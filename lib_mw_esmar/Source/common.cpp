@@ -41,7 +41,7 @@ struct timing_values
 };
 
 std::mutex servicesMutex;
-mw_services services;
+mw_services currentServices;
 
 timing_values& timing()
 {
@@ -82,13 +82,13 @@ mw_timing get_mw_timing()
 void set_mw_services (const mw_services& values)
 {
     std::lock_guard<std::mutex> lock (servicesMutex);
-    services = values;
+    currentServices = values;
 }
 
 mw_services get_mw_services()
 {
     std::lock_guard<std::mutex> lock (servicesMutex);
-    return services;
+    return currentServices;
 }
 
 platform_roots get_mw_platform_roots()

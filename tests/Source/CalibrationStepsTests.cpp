@@ -16,12 +16,7 @@ using calyra::testing::PixelNear;
 
 namespace
 {
-const juce::Colour light { 0xffb3b3b3 };
-const juce::Colour orange { 0xfff26522 };
-const juce::Colour red { 0xffc53f3f };
-const juce::Colour green { 0xff549152 };
-const juce::Colour idle { 0xff646464 };
-const juce::Colour page { 0xff1b1b1b };
+using namespace calyra::testing::calibration::PageColours;
 
 using namespace calyra::testing::calibration::PointLetters;
 

@@ -18,6 +18,17 @@ namespace calyra::testing::calibration
 using Corvane::Products::Calyra::Controllers::AnalysisStep;
 using Corvane::Products::Calyra::Controllers::Calibration;
 
+/** The colours of the room-analysis page's texts, badges and background. */
+namespace PageColours
+{
+inline const juce::Colour light { 0xffb3b3b3 };
+inline const juce::Colour orange { 0xfff26522 };
+inline const juce::Colour red { 0xffc53f3f };
+inline const juce::Colour green { 0xff549152 };
+inline const juce::Colour idle { 0xff646464 };
+inline const juce::Colour page { 0xff1b1b1b };
+} // namespace PageColours
+
 /** The point states in one letter each, so that a table of states reads as a row of letters. */
 namespace PointLetters
 {

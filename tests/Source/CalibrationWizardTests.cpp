@@ -443,7 +443,8 @@ TEST_F (Wizard, EveryPointAndStateOffTheWireOnEveryStep)
 
 TEST_F (Wizard, StepTextsAreBuiltFromTheirRuns)
 {
-    const juce::Colour grey { 0xff808080 }, light { 0xffb3b3b3 }, green { 0xff549152 };
+    using namespace calyra::testing::calibration::PageColours;
+    const juce::Colour grey { 0xff808080 };
 
     const auto check = [] (const juce::AttributedString& text, std::vector<std::pair<juce::String, juce::Colour>> runs)
     {
