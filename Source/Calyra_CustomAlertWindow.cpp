@@ -10,7 +10,10 @@ namespace Corvane::Products::Calyra::Windows
 
 namespace
 {
+namespace AlertPanel
+{
 const char* const panelName = "CustomAlert.xml";
+} // namespace AlertPanel
 const char* const fontName = "Fonts/Roboto-Regular.ttf, 11";
 
 juce::Font LoadFont()
@@ -79,7 +82,7 @@ void AlertLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butt
 CustomAlertComponent::CustomAlertComponent()
 {
     if (auto* shared = SharedData::getInstance())
-        builder = shared->CreatePanelBuilder (this, panelName);
+        builder = shared->CreatePanelBuilder (this, AlertPanel::panelName);
 
     if (builder != nullptr)
     {
@@ -88,7 +91,7 @@ CustomAlertComponent::CustomAlertComponent()
     }
     else
     {
-        DDBG (juce::String ("CustomAlertComponent: ERROR: no panel ") + panelName);
+        DDBG (juce::String ("CustomAlertComponent: ERROR: no panel ") + AlertPanel::panelName);
     }
 
     lookAndFeel = std::make_unique<AlertLookAndFeel>();

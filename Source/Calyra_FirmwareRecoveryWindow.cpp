@@ -12,8 +12,11 @@ namespace Corvane::Products::Calyra::Windows
 
 namespace
 {
+namespace RecoveryPage
+{
 const char* const panelName = "FirmwareRecovery.xml";
 const char* const owner = "FirmwareRecoveryComponent";
+} // namespace RecoveryPage
 
 const char* const noDeviceText = "No units in DFU mode detected. Please connect a single unit only (front LED lit steady blue) and retry.";
 const char* const tooManyText = "More than a single unit in DFU mode detected. Please connect a single unit only (front LED lit steady blue) and retry.";
@@ -32,7 +35,8 @@ juce::String FormatProgress (float value)
 //==============================================================================
 FirmwareRecoveryComponent::FirmwareRecoveryComponent (BackgroundJobHolder* holder, DeviceManagerBase* hubToUse,
                                                       std::vector<HW::DeviceInfo>& deviceList)
-    : PageComponent (holder, hubToUse, deviceList, { panelName, owner, "Firmware Recovery Success.", "Firmware Recovery Failure." })
+    : PageComponent (holder, hubToUse, deviceList,
+                     { RecoveryPage::panelName, RecoveryPage::owner, "Firmware Recovery Success.", "Firmware Recovery Failure." })
 {
     if (auto* start = Parts (builder.get()).startButton)
         start->SetClickedFunction ([this] (Plexa::LambdaButton*) { StartRecovery(); });

@@ -10,8 +10,11 @@ namespace Corvane::Products::Calyra::Windows
 
 namespace
 {
+namespace UpdatePage
+{
 const char* const panelName = "FirmwareUpdate.xml";
 const char* const owner = "FirmwareUpdateComponent";
+} // namespace UpdatePage
 
 using namespace FirmwarePages;
 
@@ -25,7 +28,8 @@ juce::String FirmwareFolderPath()
 //==============================================================================
 FirmwareUpdateComponent::FirmwareUpdateComponent (BackgroundJobHolder* holder, DeviceManagerBase* hubToUse,
                                                   std::vector<HW::DeviceInfo>& deviceList)
-    : PageComponent (holder, hubToUse, deviceList, { panelName, owner, "Firmware Upgrade Success.", "Firmware Upgrade Failure." })
+    : PageComponent (holder, hubToUse, deviceList,
+                     { UpdatePage::panelName, UpdatePage::owner, "Firmware Upgrade Success.", "Firmware Upgrade Failure." })
 {
     if (auto* start = Parts (builder.get()).startButton)
         start->SetClickedFunction ([this] (Plexa::LambdaButton*) { StartUpdate(); });

@@ -14,12 +14,15 @@ namespace Corvane::Products::Calyra::LookAndFeel
 
 namespace
 {
+namespace Glow
+{
 const juce::Identifier cornerRadius ("CornerRadius"), backgroundOffColor1 ("BackgroundOffColor1"),
     backgroundOffColor2 ("BackgroundOffColor2"), backgroundOnColor1 ("BackgroundOnColor1"),
     backgroundOnColor2 ("BackgroundOnColor2"), textFont ("TextFont"), text ("Text"), textOffColor ("TextOffColor"),
     textOnColor ("TextOnColor"), textFontSize ("TextFontSize"), textOffsetX ("TextOffsetX"), textOffsetY ("TextOffsetY"),
     svgPath ("SVGPath"), svgWidth ("SVGWidth"), svgHeight ("SVGHeight"), drawSideGlow ("DrawSideGlow"),
     drawBackground ("DrawBackground"), drawBorder ("DrawBorder"), drawShadow ("DrawShadow");
+}
 
 constexpr juce::uint8 disabledAlpha = 102;
 
@@ -32,6 +35,7 @@ juce::Colour StateColour (juce::Colour colour, bool enabled)
 void PaintContent (const juce::ValueTree& node, const Geometry::Glow& geometry, float scale, bool active,
                    juce::Colour colour, const juce::Drawable* icon, const juce::Font& font, juce::Image& image)
 {
+    using namespace Glow;
     juce::Graphics gi (image);
     gi.setColour (colour);
 
@@ -64,6 +68,7 @@ LambdaButtonGlowPainterModifier::LambdaButtonGlowPainterModifier (juce::ValueTre
                                                                   PlexaLayout::ResourceManager* resourceManagerToUse)
     : Base (std::move (modifierNode), resourceManagerToUse)
 {
+    using namespace Glow;
     SetDefaultProperty (cornerRadius, 8);
     SetDefaultProperty (backgroundOffColor1, "ff2a2b2c");
     SetDefaultProperty (backgroundOffColor2, "ff252627");
@@ -87,6 +92,7 @@ LambdaButtonGlowPainterModifier::LambdaButtonGlowPainterModifier (juce::ValueTre
 
 void LambdaButtonGlowPainterModifier::SetWidget (juce::Component* newWidget)
 {
+    using namespace Glow;
     widget = newWidget;
     auto* button = dynamic_cast<Plexa::LambdaButton*> (newWidget);
 
@@ -105,6 +111,8 @@ void LambdaButtonGlowPainterModifier::SetWidget (juce::Component* newWidget)
 
 void LambdaButtonGlowPainterModifier::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
+    using namespace Glow;
+
     if (widget == nullptr || tree != node)
         return;
 
@@ -117,6 +125,7 @@ void LambdaButtonGlowPainterModifier::valueTreePropertyChanged (juce::ValueTree&
 PlexaLayout::PropertyComponents::Base* LambdaButtonGlowPainterModifier::CreatePropertyComponent (juce::ValueTree node,
                                                                                                  const juce::Identifier& property)
 {
+    using namespace Glow;
     using namespace PlexaLayout::PropertyComponents;
 
     if (Painters::IsOneOf (property, { backgroundOffColor1, backgroundOffColor2, backgroundOnColor1, backgroundOnColor2, textOffColor, textOnColor }))
@@ -131,6 +140,7 @@ PlexaLayout::PropertyComponents::Base* LambdaButtonGlowPainterModifier::CreatePr
 void LambdaButtonGlowPainterModifier::Paint (const juce::ValueTree& node, juce::Button& b, juce::Graphics& g,
                                              const juce::Drawable* icon, const juce::Font& font)
 {
+    using namespace Glow;
     const bool enabled = b.isEnabled();
     const bool active = Painters::IsActive (b);
     const auto off = StateColour (Painters::ReadColour (node, textOffColor), enabled);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -143,6 +144,10 @@ public:
 
     //==============================================================================
     // The remote buttons and the voice button's caption.
+
+    /** The number after "RemoteButton" in a widget id (not checked against the buttons' count);
+        none when the id names no remote button. */
+    static std::optional<int> RemoteButtonNumber (const juce::String& widgetId);
 
     void RemoteButtonPressed (int buttonIndex);
     void ShowRemoteButtonFunctionSelectionMenu (int buttonIndex);

@@ -42,11 +42,10 @@ namespace
         const juce::Identifier smoothingSlider { "SmoothingSlider" };
     } // namespace Ids
 
-    const juce::String remoteButtonPrefix { "RemoteButton" };
     const juce::String offLabelSuffix { "OFFLabel" };
 
     /** One side of the panel: its widgets and the properties and settings keys they write. */
-    struct Side
+    struct PanelSide
     {
         const juce::Identifier& device;
         const juce::Identifier& otherDevice;
@@ -56,13 +55,13 @@ namespace
         const char* otherContourButton;
     };
 
-    const Side leftSide { AppStateIds::CurrentDeviceL, AppStateIds::CurrentDeviceR, AppStateIds::WantDelayLockL,
-                          AppStateIds::LockDelayL, "DelaySliderL", "ContourButtonR" };
-    const Side rightSide { AppStateIds::CurrentDeviceR, AppStateIds::CurrentDeviceL, AppStateIds::WantDelayLockR,
-                           AppStateIds::LockDelayR, "DelaySliderR", "ContourButtonL" };
+    const PanelSide leftSide { AppStateIds::CurrentDeviceL, AppStateIds::CurrentDeviceR, AppStateIds::WantDelayLockL,
+                               AppStateIds::LockDelayL, "DelaySliderL", "ContourButtonR" };
+    const PanelSide rightSide { AppStateIds::CurrentDeviceR, AppStateIds::CurrentDeviceL, AppStateIds::WantDelayLockR,
+                                AppStateIds::LockDelayR, "DelaySliderR", "ContourButtonL" };
 
     /** The side a widget id names by its last letter. */
-    const Side& SideOf (const juce::Identifier& widgetId)
+    const PanelSide& SideOf (const juce::Identifier& widgetId)
     {
         return widgetId.toString().endsWithChar ('L') ? leftSide : rightSide;
     }
@@ -172,7 +171,7 @@ void Main::WidgetValueChanged (juce::Identifier widgetId, juce::Component* compo
 
         deviceManager->ValidateControlsAlignment();
     }
-    else if (id.startsWith (remoteButtonPrefix))
+    else if (const auto number = RemoteButtonNumber (id))
     {
         if (remoteMenuShowing)
         {
@@ -180,10 +179,8 @@ void Main::WidgetValueChanged (juce::Identifier widgetId, juce::Component* compo
             return;
         }
 
-        const auto number = id.substring (remoteButtonPrefix.length()).getIntValue();
-
-        if (number >= 1 && number <= 4)
-            RemoteButtonPressed (number - 1);
+        if (*number >= 1 && *number <= 4)
+            RemoteButtonPressed (*number - 1);
     }
     else if (id.startsWith ("BeforeButton") || id.startsWith ("AfterButton"))
     {

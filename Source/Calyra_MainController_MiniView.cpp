@@ -20,7 +20,6 @@ namespace
     const juce::String miniViewPrefix { "MiniView" };
     const juce::String miniViewFrameId { "MiniViewFrame" };
     const juce::String miniViewTitleId { "MiniViewTopBarTitle" };
-    const juce::String remoteButtonPrefix { "RemoteButton" };
 
     MainWindowComponent* FindMainWindowComponent (juce::Component* view)
     {
@@ -166,15 +165,13 @@ void Main::mouseDown (const juce::MouseEvent& event)
 
     if (event.mods.isRightButtonDown() && dynamic_cast<Models::AppState*> (GetModel()) != nullptr)
     {
-        const auto id = pressed->getComponentID();
+        const auto number = RemoteButtonNumber (pressed->getComponentID());
 
-        if (! id.startsWith (remoteButtonPrefix))
+        if (! number)
             return;
 
-        const auto number = id.substring (remoteButtonPrefix.length()).getIntValue();
-
-        if (number >= 1 && number <= 4)
-            ShowRemoteButtonFunctionSelectionMenu (number - 1);
+        if (*number >= 1 && *number <= 4)
+            ShowRemoteButtonFunctionSelectionMenu (*number - 1);
         else
             DDBG ("unknwon button pressed");
     }

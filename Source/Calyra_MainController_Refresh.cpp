@@ -21,7 +21,7 @@ namespace
                                       HW::DolvekFamily::Settings>;
 
     /** The speaker of one side with what the panel shows of it. */
-    struct Side
+    struct SideSpeaker
     {
         HW::DeviceInfo device;
         SideSettings settings;
@@ -73,7 +73,7 @@ void Main::RefreshView()
 
     auto* appState = dynamic_cast<Models::AppState*> (GetModel());
 
-    Side sides[2];
+    SideSpeaker sides[2];
     sides[0].property = &AppStateIds::CurrentDeviceL;
     sides[1].property = &AppStateIds::CurrentDeviceR;
     sides[1].letter = "R";

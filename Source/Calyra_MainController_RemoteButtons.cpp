@@ -83,6 +83,14 @@ namespace
 } // namespace
 
 //==============================================================================
+std::optional<int> Main::RemoteButtonNumber (const juce::String& widgetId)
+{
+    if (! widgetId.startsWith (remoteButtonPrefix))
+        return std::nullopt;
+
+    return widgetId.substring (remoteButtonPrefix.length()).getIntValue();
+}
+
 void Main::RemoteButtonPressed (int buttonIndex)
 {
     DDBG ("Pressed remote button " + juce::String (buttonIndex));

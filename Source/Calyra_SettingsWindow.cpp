@@ -17,7 +17,10 @@ const char* const linkId = "Corvanelink";
 const char* const closeButtonId = "CloseButton";
 
 constexpr juce::uint32 textColour = 0xffb3b3b3;
+namespace SettingsPanels
+{
 const char* const owner = "SettingsWindow";
+} // namespace SettingsPanels
 
 using namespace DialogWindows;
 
@@ -41,7 +44,7 @@ juce::Component* FindPart (const PlexaLayout::Interface::Builder* builder, const
 //==============================================================================
 SessionComponent::SessionComponent()
 {
-    builder = BuildPanel (*this, "Session.xml", owner);
+    builder = BuildPanel (*this, "Session.xml", SettingsPanels::owner);
 
     if (auto* toggle = FindPart (builder.get(), forceUpdateToggleId))
     {
@@ -76,7 +79,7 @@ void SessionComponent::paint (juce::Graphics& g)
 //==============================================================================
 InfoComponent::InfoComponent()
 {
-    builder = BuildPanel (*this, "Info.xml", owner);
+    builder = BuildPanel (*this, "Info.xml", SettingsPanels::owner);
     regularFont = SharedFont ("Fonts/Roboto-Regular.ttf", 11.0f);
     boldFont = SharedFont ("Fonts/Roboto-Bold.ttf", 12.0f);
 
@@ -123,7 +126,7 @@ juce::AttributedString InfoComponent::CreateInfoText()
 //==============================================================================
 SettingsComponent::SettingsComponent()
 {
-    builder = BuildPanel (*this, "Settings.xml", owner);
+    builder = BuildPanel (*this, "Settings.xml", SettingsPanels::owner);
 
     tabs.addTab ("SETTINGS", juce::Colour (tabColour), &sessionTab, false);
     tabs.addTab ("INFO", juce::Colour (tabColour), &infoTab, false);

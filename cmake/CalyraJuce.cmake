@@ -62,7 +62,10 @@ if(NOT CALYRA_JUCE_FULL_DEBUG_INFO)
     target_compile_options(calyra_juce PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 endif()
 
+# The modules' own files declare the same internal names in several of them, so they cannot
+# share a compiler run: the framework stays one file per run even in a batched build.
 set_target_properties(calyra_juce PROPERTIES
+    UNITY_BUILD OFF
     POSITION_INDEPENDENT_CODE TRUE
     VISIBILITY_INLINES_HIDDEN TRUE
     C_VISIBILITY_PRESET hidden

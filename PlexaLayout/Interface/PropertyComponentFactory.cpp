@@ -34,17 +34,10 @@ namespace Corvane::PlexaLayout::Interface
 
 namespace Ids = Identifiers;
 
+using Wrappers::IsOneOf;
+
 namespace
 {
-bool IsOneOf (const juce::Identifier& name, std::initializer_list<juce::Identifier> names)
-{
-    for (const auto& candidate : names)
-        if (name == candidate)
-            return true;
-
-    return false;
-}
-
 PropertyComponents::Base* DefaultRow (const juce::ValueTree& node, const juce::Identifier& attribute)
 {
     return Wrappers::Base::CreatePropertyComponent (node, attribute);

@@ -3,6 +3,8 @@
 #include "Interface/Builder.h"
 #include "Modifiers/Base.h"
 
+#include <initializer_list>
+
 namespace Corvane::PlexaLayout::Wrappers
 {
 
@@ -66,5 +68,15 @@ protected:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Base)
 };
+
+/** True when the attribute is one of the names: the wrappers treat groups of attributes alike. */
+inline bool IsOneOf (const juce::Identifier& attribute, std::initializer_list<juce::Identifier> names)
+{
+    for (const auto& name : names)
+        if (attribute == name)
+            return true;
+
+    return false;
+}
 
 } // namespace Corvane::PlexaLayout::Wrappers

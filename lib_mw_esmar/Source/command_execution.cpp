@@ -41,11 +41,6 @@ int poll_tries (float timeoutMs)
     return static_cast<int> (timeoutMs / static_cast<float> (get_poll_period()));
 }
 
-void sleep_one_poll_period()
-{
-    std::this_thread::sleep_for (std::chrono::milliseconds (get_poll_period()));
-}
-
 #define COMMAND_LOG(info, progress) MW_INSERT_CALLBACK (commonSourceFile, function, (info), (progress))
 
 int run_get_command (int device, const std::string& serialNumber, const std::string& command, std::size_t destinationSize,

@@ -9,6 +9,7 @@
 #include "threads.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -19,7 +20,7 @@ namespace
 {
 constexpr const char* versionText = "1.2.7";
 
-std::atomic<sqlite3*> database { nullptr };
+std::atomic<sqlite3*> sharedDatabase { nullptr };
 std::atomic<lib_notification_callback> notificationCallback { nullptr };
 std::atomic<lib_log_callback> logCallback { nullptr };
 
@@ -40,7 +41,7 @@ struct timing_values
 };
 
 std::mutex servicesMutex;
-mw_services services;
+mw_services currentServices;
 
 timing_values& timing()
 {
@@ -81,13 +82,13 @@ mw_timing get_mw_timing()
 void set_mw_services (const mw_services& values)
 {
     std::lock_guard<std::mutex> lock (servicesMutex);
-    services = values;
+    currentServices = values;
 }
 
 mw_services get_mw_services()
 {
     std::lock_guard<std::mutex> lock (servicesMutex);
-    return services;
+    return currentServices;
 }
 
 platform_roots get_mw_platform_roots()
@@ -101,10 +102,15 @@ int get_poll_period()
     return timing().pollPeriodMs.load();
 }
 
+void sleep_one_poll_period()
+{
+    std::this_thread::sleep_for (std::chrono::milliseconds (get_poll_period()));
+}
+
 //==============================================================================
 sqlite3* get_database()
 {
-    return database.load();
+    return sharedDatabase.load();
 }
 
 std::vector<int> get_device_codes()
@@ -156,7 +162,7 @@ int init_mw (lib_notification_callback notifications, lib_log_callback logs, std
     // The connection is in place before the flag is set, so an entry point that sees the flag
     // always finds a database.
     watch_database_changes (connection);
-    database.store (connection);
+    sharedDatabase.store (connection);
     set_running (true);
     set_log_record_sink (&insert_callback);
 
@@ -219,7 +225,7 @@ int exit_mw()
     // frame, callers after their command: the connection closes only when none of them is left.
     if (wait_for_middleware_idle (std::chrono::milliseconds (timing().threadEndBoundMs.load())))
     {
-        database.store (nullptr);
+        sharedDatabase.store (nullptr);
         release_reused_statements (connection);
         sqlite3_close_v2 (connection);
     }

@@ -232,6 +232,9 @@ platform_roots get_mw_platform_roots();
 /** The poll period in milliseconds (10). */
 int get_poll_period();
 
+/** Sleeps the calling thread for one poll period. */
+void sleep_one_poll_period();
+
 //==============================================================================
 // Shared state.
 

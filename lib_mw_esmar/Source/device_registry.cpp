@@ -8,13 +8,10 @@
 
 #include <utility>
 
-namespace
-{
-constexpr const char* function = "add_device";
-} // namespace
-
 int add_device (int device, std::string serial_number, std::string port_name, int type, bool reportFailures)
 {
+    static constexpr const char* function = "add_device";
+
     if (type == 0)
         return RESULTLIST_ERROR;
 

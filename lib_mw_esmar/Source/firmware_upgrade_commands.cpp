@@ -21,7 +21,6 @@ constexpr int romReplyLength = 65;
 constexpr int flashloaderReplyLength = 1016;
 constexpr int romDataPerReport = 1024;
 constexpr int commandTries = 5;
-constexpr int tryPauseMs = 200;
 constexpr int presencePauseMs = 2000;
 constexpr std::uint32_t reportsPerFileRead = 64;
 
@@ -122,7 +121,7 @@ int run_bl_command (const char* function, HidDevice* dev, std::uint8_t* out, std
 {
     for (int attempt = 0; attempt < commandTries; ++attempt)
     {
-        firmware_pause (tryPauseMs);
+        firmware_pause (firmwareTryPauseMs);
         const int written = write_bl_command (dev, out, tag, 0, parameters, 5000);
 
         if (written < 0)
@@ -265,7 +264,7 @@ int write_memory (const char* function, bool checked, HidDevice* dev, std::uint8
     if (withProgress)
         step = (progressTo - progressFrom) / (static_cast<double> (range.count) / packetSize);
 
-    firmware_pause (tryPauseMs);
+    firmware_pause (firmwareTryPauseMs);
 
     if (write_bl_command (dev, out, bl_write_memory, 0, { startAddress, range.count, 0 }, timeoutMs) < 0)
     {
@@ -358,7 +357,7 @@ int sdphost_hid_error_status (HidDevice* dev, std::uint8_t* out, std::uint8_t* i
 
     for (int attempt = 0; attempt < commandTries; ++attempt)
     {
-        firmware_pause (tryPauseMs);
+        firmware_pause (firmwareTryPauseMs);
         const int written = write_sdp_command (dev, out, sdp_error_status, 0, 0);
 
         if (written < 0)
@@ -423,7 +422,7 @@ int sdphost_hid_write_flashloader (HidDevice* dev, std::uint8_t* out, std::uint8
 
     for (int attempt = 0; attempt < commandTries; ++attempt)
     {
-        firmware_pause (tryPauseMs);
+        firmware_pause (firmwareTryPauseMs);
         file.clear();
         file.seekg (0);
 
@@ -495,7 +494,7 @@ int sdphost_hid_jump_address (HidDevice* dev, std::uint8_t* out, std::uint8_t* i
 
     for (int attempt = 0; attempt < commandTries; ++attempt)
     {
-        firmware_pause (tryPauseMs);
+        firmware_pause (firmwareTryPauseMs);
         const int written = write_sdp_command (dev, out, sdp_jump_address, jump_address, 0);
 
         if (written < 0)
@@ -544,7 +543,7 @@ int blhost_hid_flash_erase_region (HidDevice* dev, std::uint8_t* out, std::uint8
                                    std::uint32_t byte_count, int timeout_ms)
 {
     static constexpr const char* function = "blhost_hid_flash_erase_region";
-    firmware_pause (tryPauseMs);
+    firmware_pause (firmwareTryPauseMs);
     const int written = write_bl_command (dev, out, bl_flash_erase_region, 0, { start_address, byte_count, 0 }, timeout_ms);
 
     if (written < 0)
@@ -571,7 +570,7 @@ int blhost_hid_read_memory (HidDevice* dev, std::uint8_t* out, std::uint8_t* in,
     if (data_length != nullptr)
         *data_length = 0;
 
-    firmware_pause (tryPauseMs);
+    firmware_pause (firmwareTryPauseMs);
     const int written = write_bl_command (dev, out, bl_read_memory, 1, { 0, byte_count, bl_eeprom_memory_id }, 5000);
 
     if (written < 0)
@@ -649,7 +648,7 @@ int blhost_hid_reset (HidDevice* dev, std::uint8_t* out, std::uint8_t* in)
 
     for (int attempt = 0; attempt < commandTries; ++attempt)
     {
-        firmware_pause (tryPauseMs);
+        firmware_pause (firmwareTryPauseMs);
         const int written = write_bl_command (dev, out, bl_reset, 0, {}, 1000);
 
         if (written < 0)

@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr int tryPauseMs = 200;
 constexpr int successPauseMs = 1000;
 
 std::string hex_word (std::uint32_t value)
@@ -247,7 +246,7 @@ private:
             for (int attempt = 0; attempt < stage.tries; ++attempt)
             {
                 if (stage.pause_before_try)
-                    firmware_pause (tryPauseMs);
+                    firmware_pause (firmwareTryPauseMs);
 
                 code = run_stage (stage);
 

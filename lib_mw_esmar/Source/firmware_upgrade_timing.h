@@ -21,6 +21,9 @@ firmware_timing get_firmware_timing();
 /** The pauses asked for since set_firmware_timing (when recording), and forgets them. */
 std::vector<int> take_firmware_pauses();
 
+/** The pause between two tries of a command or a step, in milliseconds. */
+constexpr int firmwareTryPauseMs = 200;
+
 /** Sleeps the calling thread for the (scaled) pause. */
 void firmware_pause (int milliseconds);
 

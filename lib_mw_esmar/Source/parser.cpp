@@ -18,7 +18,7 @@ namespace cs = corvane::shared;
 namespace
 {
 constexpr const char* threadsSourceFile = "lib_mw_esmar/Source/threads";
-constexpr const char* function = "parser_thread";
+constexpr const char* parserFunction = "parser_thread";
 
 /** The reply row's insert, bound; none after a logged failure. */
 std::optional<reused_statement> prepare_reply (const char* file, int device, const std::string& serialNumber, int getKey,
@@ -35,7 +35,7 @@ std::optional<reused_statement> prepare_reply (const char* file, int device, con
 
     if (insert.get() == nullptr)
     {
-        MW_INSERT_CALLBACK (file, function, "sqlite3_prepare_v2() error " + database_error_message(), 0);
+        MW_INSERT_CALLBACK (file, parserFunction, "sqlite3_prepare_v2() error " + database_error_message(), 0);
         return std::nullopt;
     }
 
@@ -48,7 +48,7 @@ std::optional<reused_statement> prepare_reply (const char* file, int device, con
 
     if (! bound)
     {
-        MW_INSERT_CALLBACK (file, function, "sqlite3_bind() error " + database_error_message(), 0);
+        MW_INSERT_CALLBACK (file, parserFunction, "sqlite3_bind() error " + database_error_message(), 0);
         return std::nullopt;
     }
 
@@ -60,7 +60,7 @@ bool store_reply (const char* file, const reused_statement& insert)
     if (step_statement (insert.get()) == SQLITE_DONE)
         return true;
 
-    MW_INSERT_CALLBACK (file, function, "sqlite3_step() error " + database_error_message(), 0);
+    MW_INSERT_CALLBACK (file, parserFunction, "sqlite3_step() error " + database_error_message(), 0);
     return false;
 }
 } // namespace
@@ -70,7 +70,7 @@ void parse_frame (int device, const std::string& serial_number, const std::vecto
     // Asked silently, so that a dropped frame leaves one log row.
     if (find_device_row (device, serial_number) != device_row::present)
     {
-        MW_INSERT_CALLBACK (threadsSourceFile, function, "sqlite3_step() " + database_error_message(), 0);
+        MW_INSERT_CALLBACK (threadsSourceFile, parserFunction, "sqlite3_step() " + database_error_message(), 0);
         return;
     }
 
@@ -82,7 +82,7 @@ void parse_frame (int device, const std::string& serial_number, const std::vecto
 
     if (const int result = check_crc (unstuffed.data(), static_cast<std::size_t> (length)); result != RESULTLIST_OK)
     {
-        MW_INSERT_CALLBACK (threadsSourceFile, function,
+        MW_INSERT_CALLBACK (threadsSourceFile, parserFunction,
                             "check_crc() error " + result_name (result) + " counter " + std::to_string (length), 30);
         return;
     }
@@ -117,7 +117,7 @@ void parse_frame (int device, const std::string& serial_number, const std::vecto
     // A body that does not decode is not a reply: the application would show and write it back.
     if (const auto status = row->kind->read (reader, message.get()); ! status.ok())
     {
-        MW_INSERT_CALLBACK (file, function, "deserializer.Read() error " + std::string (cs::ErrorStatus::GetText (status)), 0);
+        MW_INSERT_CALLBACK (file, parserFunction, "deserializer.Read() error " + std::string (cs::ErrorStatus::GetText (status)), 0);
         return;
     }
 
@@ -189,7 +189,7 @@ frame_parser_queue::frame_parser_queue (int deviceCode, std::string serial, std:
     }
     catch (...)
     {
-        MW_INSERT_CALLBACK (threadsSourceFile, function, "std::thread(parser_thread) error", 0);
+        MW_INSERT_CALLBACK (threadsSourceFile, parserFunction, "std::thread(parser_thread) error", 0);
     }
 }
 
@@ -232,7 +232,7 @@ void frame_parser_queue::push (std::vector<std::uint8_t> frame)
     wake.notify_one();
 
     if (overflowed)
-        MW_INSERT_CALLBACK (threadsSourceFile, function,
+        MW_INSERT_CALLBACK (threadsSourceFile, parserFunction,
                             "parser queue full, oldest frame dropped (" + std::string (Corvane::HW::GetProductName (device)) + "," + serialNumber + ")", 0);
 }
 

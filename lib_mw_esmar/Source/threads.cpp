@@ -58,11 +58,6 @@ void thread_finished()
     state.changed.notify_all();
 }
 
-void sleep_one_poll_period()
-{
-    std::this_thread::sleep_for (std::chrono::milliseconds (get_poll_period()));
-}
-
 } // namespace
 
 //==============================================================================

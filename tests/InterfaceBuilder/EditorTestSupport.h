@@ -16,6 +16,10 @@
 namespace calyra::testing
 {
 
+/** The mouse buttons of the editor tests' gestures. */
+inline constexpr int leftButton = juce::ModifierKeys::leftButtonModifier;
+inline constexpr int rightButton = juce::ModifierKeys::rightButtonModifier;
+
 /** The folder that stands in for the user's home, settings and temporary folders. */
 juce::File EditorScratchRoot();
 

@@ -7,13 +7,13 @@
 
 using Corvane::InterfaceBuilder::PanelComponent;
 using calyra::testing::MakeGestureEvent;
+using calyra::testing::leftButton;
+using calyra::testing::rightButton;
 using calyra::testing::ScriptedPrompts;
 
 namespace
 {
 using Mods = juce::ModifierKeys;
-constexpr int left = Mods::leftButtonModifier;
-constexpr int right = Mods::rightButtonModifier;
 
 juce::ValueTree MakePanel()
 {
@@ -78,14 +78,14 @@ struct PanelTest : ::testing::Test
     void Gesture (juce::Point<float> from, juce::Point<float> to, int modifiers)
     {
         auto& panel = Panel();
-        panel.mouseMove (MakeGestureEvent (panel, from, from, Mods (modifiers & ~(left | right)), false));
+        panel.mouseMove (MakeGestureEvent (panel, from, from, Mods (modifiers & ~(leftButton | rightButton)), false));
         panel.mouseDown (MakeGestureEvent (panel, from, from, Mods (modifiers), false));
         const auto dragged = from != to;
 
         if (dragged)
             panel.mouseDrag (MakeGestureEvent (panel, from, to, Mods (modifiers), true));
 
-        panel.mouseUp (MakeGestureEvent (panel, from, to, Mods (modifiers & ~(left | right)), dragged));
+        panel.mouseUp (MakeGestureEvent (panel, from, to, Mods (modifiers & ~(leftButton | rightButton)), dragged));
     }
 
     juce::Rectangle<int> BoundsOf (const juce::ValueTree& widget) const
@@ -111,18 +111,18 @@ struct GestureCase
 };
 
 const GestureCase gestureCases[] = {
-    { "click selects",                    "",    { 20, 20 },  { 20, 20 },   left,                   "A",     "",  {}, 0 },
-    { "click on empty space deselects",   "A B", { 80, 80 },  { 80, 80 },   left,                   "",      "",  {}, 0 },
-    { "Shift adds",                       "A",   { 110, 20 }, { 110, 20 },  left | Mods::shiftModifier, "A B", "", {}, 0 },
-    { "Ctrl toggles off",                 "A B", { 20, 20 },  { 20, 20 },   left | Mods::commandModifier, "B", "", {}, 0 },
-    { "click one of several keeps it",    "A B", { 20, 20 },  { 20, 20 },   left,                   "A",     "",  {}, 0 },
-    { "move drags the selection",         "A B", { 20, 20 },  { 25, 27 },   left,                   "A B",   "B", { 105, 17, 50, 50 }, 0 },
-    { "resize width never below 1",       "A",   { 59, 30 },  { -100, 30 }, left,                   "A",     "A", { 10, 10, 1, 50 }, 0 },
-    { "resize height",                    "",    { 30, 59 },  { 30, 69 },   left,                   "A",     "A", { 10, 10, 50, 60 }, 0 },
-    { "Alt-click copies over the widget", "",    { 20, 110 }, { 20, 110 },  left | Mods::altModifier, "C",   "",  {}, 1 },
-    { "Alt-drag copies the selection",    "A B", { 20, 20 },  { 40, 40 },   left | Mods::altModifier, "A B", "",  {}, 2 },
-    { "lasso picks what it touches",      "",    { 80, 80 },  { 5, 5 },     left,                   "A",     "",  {}, 0 },
-    { "Shift-lasso adds",                 "C",   { 80, 80 },  { 5, 5 },     left | Mods::shiftModifier, "C A", "", {}, 0 },
+    { "click selects",                    "",    { 20, 20 },  { 20, 20 },   leftButton,             "A",     "",  {}, 0 },
+    { "click on empty space deselects",   "A B", { 80, 80 },  { 80, 80 },   leftButton,             "",      "",  {}, 0 },
+    { "Shift adds",                       "A",   { 110, 20 }, { 110, 20 },  leftButton | Mods::shiftModifier, "A B", "", {}, 0 },
+    { "Ctrl toggles off",                 "A B", { 20, 20 },  { 20, 20 },   leftButton | Mods::commandModifier, "B", "", {}, 0 },
+    { "click one of several keeps it",    "A B", { 20, 20 },  { 20, 20 },   leftButton,             "A",     "",  {}, 0 },
+    { "move drags the selection",         "A B", { 20, 20 },  { 25, 27 },   leftButton,             "A B",   "B", { 105, 17, 50, 50 }, 0 },
+    { "resize width never below 1",       "A",   { 59, 30 },  { -100, 30 }, leftButton,             "A",     "A", { 10, 10, 1, 50 }, 0 },
+    { "resize height",                    "",    { 30, 59 },  { 30, 69 },   leftButton,             "A",     "A", { 10, 10, 50, 60 }, 0 },
+    { "Alt-click copies over the widget", "",    { 20, 110 }, { 20, 110 },  leftButton | Mods::altModifier, "C",   "",  {}, 1 },
+    { "Alt-drag copies the selection",    "A B", { 20, 20 },  { 40, 40 },   leftButton | Mods::altModifier, "A B", "",  {}, 2 },
+    { "lasso picks what it touches",      "",    { 80, 80 },  { 5, 5 },     leftButton,             "A",     "",  {}, 0 },
+    { "Shift-lasso adds",                 "C",   { 80, 80 },  { 5, 5 },     leftButton | Mods::shiftModifier, "C A", "", {}, 0 },
 };
 } // namespace
 
@@ -163,7 +163,7 @@ TEST_F (PanelTest, GesturesChangeSelectionAndTreeInOneUndoStep)
 
 TEST_F (PanelTest, ShiftPressOnAWidgetStartsALassoNotAMove)
 {
-    Panel().mouseDown (MakeGestureEvent (Panel(), { 20, 20 }, { 20, 20 }, Mods (left | Mods::shiftModifier), false));
+    Panel().mouseDown (MakeGestureEvent (Panel(), { 20, 20 }, { 20, 20 }, Mods (leftButton | Mods::shiftModifier), false));
     EXPECT_EQ (Panel().GetDragMode(), PanelComponent::lassoMode);
     Panel().mouseUp (MakeGestureEvent (Panel(), { 20, 20 }, { 20, 20 }, Mods (Mods::shiftModifier), false));
 }
@@ -171,7 +171,7 @@ TEST_F (PanelTest, ShiftPressOnAWidgetStartsALassoNotAMove)
 TEST_F (PanelTest, AltDragCopiesKeepIdsAndLandWhereTheSnapshotsWere)
 {
     Select ({ "A", "B" });
-    Gesture ({ 20, 20 }, { 40, 45 }, left | Mods::altModifier);
+    Gesture ({ 20, 20 }, { 40, 45 }, leftButton | Mods::altModifier);
 
     ASSERT_EQ (tree.getNumChildren(), 5);
     EXPECT_EQ (tree.getChild (3)["Id"].toString(), "A");
@@ -217,7 +217,7 @@ TEST_F (PanelTest, AddMenuOffersJuceThenPlexaTypesAsNewWidgetsAtThePointer)
         const auto children = tree.getNumChildren();
         undoManager.clearUndoHistory();
         prompts.menuResults.push_back (c.result);
-        Gesture ({ 200, 150 }, { 200, 150 }, right);
+        Gesture ({ 200, 150 }, { 200, 150 }, rightButton);
 
         ASSERT_EQ (tree.getNumChildren(), children + 1);
         const auto added = tree.getChild (children);
@@ -242,18 +242,18 @@ TEST_F (PanelTest, ContextMenuRestacksAndDeletes)
     ScriptedPrompts prompts;
 
     prompts.menuResults.push_back (-3);   // "To back" on C
-    Gesture ({ 20, 110 }, { 20, 110 }, right);
+    Gesture ({ 20, 110 }, { 20, 110 }, rightButton);
     EXPECT_EQ (tree.getChild (0)["Id"].toString(), "C");
     EXPECT_TRUE (Panel().GetSelection().isSelected (Widget ("C")));
     EXPECT_EQ (Panel().getIndexOfChildComponent (Panel().FindWrapper (Widget ("C"))->GetComponent()), 0);
 
     prompts.menuResults.push_back (-2);   // "To front" on C
-    Gesture ({ 20, 110 }, { 20, 110 }, right);
+    Gesture ({ 20, 110 }, { 20, 110 }, rightButton);
     EXPECT_EQ (tree.getChild (2)["Id"].toString(), "C");
 
     Select ({ "A", "B" });
     prompts.menuResults.push_back (-1);   // "Delete" deletes the whole selection
-    Gesture ({ 20, 20 }, { 20, 20 }, right);
+    Gesture ({ 20, 20 }, { 20, 20 }, rightButton);
     ASSERT_EQ (tree.getNumChildren(), 1);
     EXPECT_EQ (tree.getChild (0)["Id"].toString(), "C");
     EXPECT_EQ (Panel().GetSelection().getNumSelected(), 0);
@@ -266,7 +266,7 @@ TEST_F (PanelTest, ToFrontOnTheOnlyChildStillRecordsOneStep)
     undoManager.clearUndoHistory();
     ScriptedPrompts prompts;
     prompts.menuResults.push_back (-2);
-    Gesture ({ 20, 110 }, { 20, 110 }, right);
+    Gesture ({ 20, 110 }, { 20, 110 }, rightButton);
 
     EXPECT_TRUE (undoManager.canUndo());
     EXPECT_TRUE (Panel().GetSelection().isSelected (tree.getChild (0)));

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 using Corvane::InterfaceBuilder::InspectorComponent;
+using calyra::testing::leftButton;
 
 namespace
 {
 using Mods = juce::ModifierKeys;
-constexpr int left = Mods::leftButtonModifier;
 
 /** A document of five labels W0 … W4, and an inspector on it. */
 struct InspectorTest : ::testing::Test
@@ -84,13 +84,13 @@ TEST_F (InspectorTest, OneRowOfFortyPixelsPerWidgetInTreeOrder)
 
 TEST_F (InspectorTest, ShiftSelectsRangesFromTheLastSelected)
 {
-    Gesture (5 - 1, left | Mods::shiftModifier);   // nothing selected: rows 0 to 4
+    Gesture (5 - 1, leftButton | Mods::shiftModifier);   // nothing selected: rows 0 to 4
     EXPECT_EQ (SelectedIds(), juce::StringArray ({ "W0", "W1", "W2", "W3", "W4" }));
 
     Selection().deselectAll();
     Selection().addToSelection (Row (0));
     Selection().addToSelection (Row (2));
-    Gesture (4, left | Mods::shiftModifier);
+    Gesture (4, leftButton | Mods::shiftModifier);
     EXPECT_EQ (SelectedIds(), juce::StringArray ({ "W0", "W2", "W3", "W4" }));
 }
 
@@ -103,10 +103,10 @@ TEST_F (InspectorTest, ClicksFollowTheSelectionRules)
     Gesture (1, Mods::rightButtonModifier);
     EXPECT_EQ (SelectedIds(), juce::StringArray ({ "W1", "W3" }));
 
-    Gesture (1, left);
+    Gesture (1, leftButton);
     EXPECT_EQ (SelectedIds(), juce::StringArray ("W1"));
 
-    Gesture (4, left | Mods::commandModifier);
+    Gesture (4, leftButton | Mods::commandModifier);
     EXPECT_EQ (SelectedIds(), juce::StringArray ({ "W1", "W4" }));
 }
 
@@ -126,7 +126,7 @@ TEST_F (InspectorTest, DraggingRowsZeroAndTwoToTheEndIsOneUndoStep)
     Selection().addToSelection (Row (0));
     Selection().addToSelection (Row (2));
 
-    Gesture (0, left, 195);
+    Gesture (0, leftButton, 195);
     EXPECT_EQ (inspector->GetDropIndex(), 5);
     EXPECT_FALSE (inspector->GetDropIndicator().isVisible());
 
@@ -150,12 +150,12 @@ TEST_F (InspectorTest, DroppingARowNextToItselfMovesNothing)
 
     for (const auto y : { 81, 119 })   // just above and just below row 2
     {
-        Gesture (2, left, y);
+        Gesture (2, leftButton, y);
         EXPECT_EQ (Order(), juce::StringArray ({ "W0", "W1", "W2", "W3", "W4" }));
         EXPECT_FALSE (Document().GetUndoManager().canUndo());
     }
 
-    Gesture (2, left, 5);
+    Gesture (2, leftButton, 5);
     EXPECT_EQ (Order(), juce::StringArray ({ "W2", "W0", "W1", "W3", "W4" }));
 }
 

@@ -24,7 +24,7 @@ juce::MemoryBlock Png (int width, juce::Colour colour)
 }
 
 // Image names are process-wide in the cache: every test uses a folder prefix of its own.
-juce::String Unique (const juce::String& name)
+juce::String UniqueLoaderName (const juce::String& name)
 {
     return juce::String ("loader-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/" + name;
 }
@@ -65,8 +65,8 @@ TEST (ImageLoader, NameMappingTable)
 TEST (ImageLoader, FetchesTheHighResolutionVariantWithoutFallback)
 {
     ScratchFolder folder;
-    const auto knob = Unique ("Knob.png"), plainOnly = Unique ("Plain.png");
-    folder.Write (Unique ("Knob@2x.png"), Png (8, juce::Colours::red));
+    const auto knob = UniqueLoaderName ("Knob.png"), plainOnly = UniqueLoaderName ("Plain.png");
+    folder.Write (UniqueLoaderName ("Knob@2x.png"), Png (8, juce::Colours::red));
     folder.Write (knob, Png (4, juce::Colours::blue));
     folder.Write (plainOnly, Png (4, juce::Colours::green));
 
@@ -88,7 +88,7 @@ TEST (ImageLoader, FetchesTheHighResolutionVariantWithoutFallback)
     ImageLoader editorLoader;
     editorLoader.SetImageCache (cache.get());
     EXPECT_EQ (editorLoader.GetImage (knob).getWidth(), 4);
-    EXPECT_TRUE (editorLoader.GetImage (Unique ("Missing.png")).isNull());
+    EXPECT_TRUE (editorLoader.GetImage (UniqueLoaderName ("Missing.png")).isNull());
 }
 
 TEST (ImageLoader, WithoutCacheNamesAreFiles)

@@ -44,7 +44,7 @@ struct RecordingParent : juce::Component
     int wheels = 0, modifierChanges = 0;
 };
 
-std::unique_ptr<juce::Component> DesktopHost (juce::Component& child, juce::Rectangle<int> bounds)
+std::unique_ptr<juce::Component> HostOnDesktop (juce::Component& child, juce::Rectangle<int> bounds)
 {
     auto host = std::make_unique<juce::Component>();
     host->setBounds (bounds);
@@ -205,7 +205,7 @@ TEST (LambdaButton, RightClickPolicy)
     {
         SCOPED_TRACE (enabled ? "right clicks enabled" : "right clicks disabled");
         LambdaButton button ("b");
-        auto host = DesktopHost (button, { 50, 50, 40, 40 });
+        auto host = HostOnDesktop (button, { 50, 50, 40, 40 });
         button.SetRightClickEnabled (enabled);
 
         int clicks = 0;

@@ -7,6 +7,7 @@
 using namespace Corvane::Plexa;
 using calyra::testing::MakeMouseEvent;
 using calyra::testing::PumpMessagesUntil;
+using calyra::testing::SaveOutputPng;
 
 namespace
 {
@@ -21,11 +22,6 @@ bool GLRequired()
         if (GLRequired()) { FAIL() << (reason); }                     \
         else { GTEST_SKIP() << (reason); }                            \
     } while (false)
-
-void SavePng (const juce::Image& image, const juce::String& name)
-{
-    EXPECT_TRUE (calyra::testing::WritePng (image, juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile (name))) << name;
-}
 
 /** A top-level window on the desktop for a context to attach to. */
 struct TargetWindow : juce::Component
@@ -168,8 +164,8 @@ TEST (OpenGLImageComponent, DrawnImageReadBackMatchesTheSource)
     }
 
     const auto image = component.TakeReadBackImage();
-    SavePng (image, "opengl-image-readback.png");
-    SavePng (source, "opengl-image-source.png");
+    SaveOutputPng (image, "opengl-image-readback.png");
+    SaveOutputPng (source, "opengl-image-source.png");
 
     ASSERT_EQ (image.getWidth(), 64);
     ASSERT_EQ (image.getHeight(), 48);
@@ -189,7 +185,7 @@ TEST (OpenGLImageComponent, DrawnImageReadBackMatchesTheSource)
     ASSERT_TRUE (PumpMessagesUntil ([&] { return component.IsReadBackReady(); }, 15000));
     const auto half = component.TakeReadBackImage();
     component.AttachTo (nullptr);
-    SavePng (half, "opengl-image-readback-half.png");
+    SaveOutputPng (half, "opengl-image-readback-half.png");
 
     ASSERT_EQ (half.getWidth(), 32);
     ASSERT_EQ (half.getHeight(), 24);
@@ -425,8 +421,8 @@ TEST (OpenGL360ImageViewer, BandedImageTurnsByAQuarterOfItsWidthAtYaw90)
 
     setup.viewer.SetAngles (0.0f, 90.0f);
     ASSERT_TRUE (RunOnContext (setup.context, [&] { atNinety = setup.PaintOnContext(); }));
-    SavePng (atZero, "opengl-360-yaw0.png");
-    SavePng (atNinety, "opengl-360-yaw90.png");
+    SaveOutputPng (atZero, "opengl-360-yaw0.png");
+    SaveOutputPng (atNinety, "opengl-360-yaw90.png");
 
     EXPECT_NE (texture, 0u) << "uploaded when painted with a context";
     EXPECT_FALSE (setup.viewer.IsImageDirty());

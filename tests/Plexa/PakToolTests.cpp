@@ -10,7 +10,7 @@ using calyra::testing::ScratchFolder;
 
 namespace
 {
-calyra::testing::ToolRun Pak (const juce::StringArray& arguments)
+calyra::testing::ToolRun RunPak (const juce::StringArray& arguments)
 {
     return calyra::testing::RunTool (CALYRA_PAK_TOOL, arguments);
 }
@@ -38,10 +38,10 @@ TEST (PakTool, RoundTripsAFolderByteForByte)
     }
 
     const auto pack = work.Get().getChildFile ("out.pak").getFullPathName();
-    auto run = Pak ({ "create", source.Get().getFullPathName(), pack });
+    auto run = RunPak ({ "create", source.Get().getFullPathName(), pack });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
-    run = Pak ({ "list", pack });
+    run = RunPak ({ "list", pack });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     for (const auto& name : names)
@@ -50,7 +50,7 @@ TEST (PakTool, RoundTripsAFolderByteForByte)
     for (int i = 0; i < names.size(); ++i)
     {
         const auto out = work.Get().getChildFile ("extracted" + juce::String (i));
-        run = Pak ({ "extract", pack, names[i], out.getFullPathName() });
+        run = RunPak ({ "extract", pack, names[i], out.getFullPathName() });
         ASSERT_EQ (run.exitCode, 0) << run.output;
         EXPECT_EQ (Bytes (out), Bytes (source.Get().getChildFile (names[i]))) << names[i];
     }
@@ -87,7 +87,7 @@ TEST (PakTool, RefusesDamagedPacksAndBadRequests)
     for (const auto& test : cases)
     {
         SCOPED_TRACE (test.what);
-        const auto run = Pak (test.arguments);
+        const auto run = RunPak (test.arguments);
         EXPECT_EQ (run.exitCode, test.exitCode) << run.output;
         EXPECT_TRUE (run.output.contains (test.message)) << run.output;
     }

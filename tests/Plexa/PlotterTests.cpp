@@ -9,6 +9,7 @@
 using namespace Corvane::Plexa::Plotter;
 using calyra::testing::DrainMessages;
 using calyra::testing::PumpMessagesUntil;
+using calyra::testing::SaveOutputPng;
 
 namespace
 {
@@ -28,11 +29,6 @@ void Append (SignalBuffer& buffer, const std::vector<float>& batch)
 }
 
 constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
-
-void SavePng (const juce::Image& image, const juce::String& name)
-{
-    EXPECT_TRUE (calyra::testing::WritePng (image, juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile (name))) << name;
-}
 
 /** A probe name of its own per test: windows live until the program ends. */
 juce::String UniqueProbeName (const juce::String& prefix)
@@ -357,7 +353,7 @@ TEST (ProbeWindow, CursorReadOutShowsTheLastSampleAtTheEndAndNothingWhenEmpty)
     EXPECT_EQ (window.GetCursorText ("empty"), "");
 
     // The snapshot paints the legend with the cursor at the end: nothing may read unwritten slots.
-    SavePng (window.GetPlotArea().createComponentSnapshot (window.GetPlotArea().getLocalBounds()), "plotter-cursor-end.png");
+    SaveOutputPng (window.GetPlotArea().createComponentSnapshot (window.GetPlotArea().getLocalBounds()), "plotter-cursor-end.png");
 }
 
 TEST (ProbeWindow, WheelZoomsWithControlAndPansWithoutAndTheRightButtonOpensTheMenu)
@@ -548,7 +544,7 @@ TEST (ProbeWindow, SnapshotOfTwoSignalsWithANaNColumn)
     ASSERT_EQ (plot.getHeight(), 200);
 
     auto image = plot.createComponentSnapshot (plot.getLocalBounds());
-    SavePng (image, "plotter-two-signals.png");
+    SaveOutputPng (image, "plotter-two-signals.png");
 
     // Lanes span y 30 .. 143 (200 - 30 - 56 = 114 rows); the NaN columns are red over all of them.
     for (const auto x : { 300, 301 })
@@ -575,7 +571,7 @@ TEST (ProbeWindow, SnapshotOfTwoSignalsWithANaNColumn)
     window.GetHoldButton().triggerClick();
     ASSERT_TRUE (PumpMessagesUntil ([&] { return window.IsHeld(); }));
     image = plot.createComponentSnapshot (plot.getLocalBounds());
-    SavePng (image, "plotter-hold.png");
+    SaveOutputPng (image, "plotter-hold.png");
     EXPECT_TRUE (HasPixel (image, hold, reddish));
 }
 

@@ -15,7 +15,7 @@ using calyra::testing::PumpMessagesUntil;
 namespace
 {
 // Records the calls that ran, on the message thread only.
-struct Recorder
+struct CallRecorder
 {
     std::vector<int> ran;
 
@@ -26,7 +26,7 @@ struct Recorder
 };
 
 // Posts from a worker while the message thread does not run its loop: nothing can run meanwhile.
-void PostFromWorker (QueueAsyncUpdater& queue, Recorder& recorder, int first, int count)
+void PostFromWorker (QueueAsyncUpdater& queue, CallRecorder& recorder, int first, int count)
 {
     std::thread worker ([&]
     {
@@ -50,7 +50,7 @@ std::vector<int> Sequence (int first, int count)
 TEST (QueueAsyncUpdater, AMessageThreadCallRunsAtOnceAheadOfQueuedCalls)
 {
     QueueAsyncUpdater queue;
-    Recorder recorder;
+    CallRecorder recorder;
 
     PostFromWorker (queue, recorder, 1, 3);
     EXPECT_TRUE (recorder.ran.empty());
@@ -65,7 +65,7 @@ TEST (QueueAsyncUpdater, AMessageThreadCallRunsAtOnceAheadOfQueuedCalls)
 TEST (QueueAsyncUpdater, AFullRingKeeps4096InOrderAndDropsAndCountsTheRest)
 {
     QueueAsyncUpdater queue;
-    Recorder recorder;
+    CallRecorder recorder;
     LogCapture log;
 
     PostFromWorker (queue, recorder, 0, 4096 + 3);
@@ -91,7 +91,7 @@ TEST (QueueAsyncUpdater, AFullRingKeeps4096InOrderAndDropsAndCountsTheRest)
 TEST (QueueAsyncUpdater, AnEmptyCallIsIgnored)
 {
     QueueAsyncUpdater queue;
-    Recorder recorder;
+    CallRecorder recorder;
 
     EXPECT_NO_THROW (queue.QueueCall ({}));
 
@@ -143,7 +143,7 @@ TEST (QueueAsyncUpdater, SeveralProducersEachKeepTheirOrder)
 
 TEST (QueueAsyncUpdater, DestructionRunsNothingAndReleasesTheCalls)
 {
-    Recorder recorder;
+    CallRecorder recorder;
     auto token = std::make_shared<int> (0);
 
     {
@@ -167,7 +167,7 @@ TEST (QueueAsyncUpdater, DestructionRunsNothingAndReleasesTheCalls)
 TEST (QueueAsyncUpdater, ACallPostedByARunningCallRunsNestedOnTheMessageThread)
 {
     QueueAsyncUpdater queue;
-    Recorder recorder;
+    CallRecorder recorder;
 
     std::thread worker ([&]
     {

@@ -1,6 +1,7 @@
 // The room-analysis page's pure parts: the point states for measured points and step state, the
 // status messages and badge geometry, and the three paint functions drawn without a panel.
 
+#include "CalibrationTestSupport.h"
 #include "JuceTestSupport.h"
 
 #include <Calyra_CalibrationSteps.h>
@@ -15,15 +16,9 @@ using calyra::testing::PixelNear;
 
 namespace
 {
-const juce::Colour light { 0xffb3b3b3 };
-const juce::Colour orange { 0xfff26522 };
-const juce::Colour red { 0xffc53f3f };
-const juce::Colour green { 0xff549152 };
-const juce::Colour idle { 0xff646464 };
-const juce::Colour page { 0xff1b1b1b };
+using namespace calyra::testing::calibration::PageColours;
 
-constexpr int R = PointState::Ready, P = PointState::InProgress, F = PointState::Failed, D = PointState::Done,
-              I = PointState::Idle, C = PointState::Countdown, K = PointState::Calculating;
+using namespace calyra::testing::calibration::PointLetters;
 
 juce::Font Bold()   { return juce::Font (14.0f, juce::Font::bold); }
 

@@ -6,6 +6,7 @@
 #include "JuceTestSupport.h"
 
 #include <Calyra_CalibrationController.h>
+#include <Calyra_CalibrationSteps.h>
 #include <Calyra_WizardProgressBar.h>
 #include <SnapshotSupport.h>
 
@@ -16,6 +17,25 @@ namespace calyra::testing::calibration
 
 using Corvane::Products::Calyra::Controllers::AnalysisStep;
 using Corvane::Products::Calyra::Controllers::Calibration;
+
+/** The colours of the room-analysis page's texts, badges and background. */
+namespace PageColours
+{
+inline const juce::Colour light { 0xffb3b3b3 };
+inline const juce::Colour orange { 0xfff26522 };
+inline const juce::Colour red { 0xffc53f3f };
+inline const juce::Colour green { 0xff549152 };
+inline const juce::Colour idle { 0xff646464 };
+inline const juce::Colour page { 0xff1b1b1b };
+} // namespace PageColours
+
+/** The point states in one letter each, so that a table of states reads as a row of letters. */
+namespace PointLetters
+{
+using Corvane::Products::Calyra::PointState;
+inline constexpr int R = PointState::Ready, P = PointState::InProgress, F = PointState::Failed, D = PointState::Done,
+                     I = PointState::Idle, C = PointState::Countdown, K = PointState::Calculating;
+} // namespace PointLetters
 
 /** A button of the wizard's own panel ("NextButton", "CancelButton", "CloseButton"), or null. */
 inline juce::Button* PanelButton (const Calibration& wizard, const char* id)

@@ -22,8 +22,7 @@ using HW::DeviceInfo;
 
 namespace
 {
-constexpr int R = PointState::Ready, P = PointState::InProgress, F = PointState::Failed, D = PointState::Done,
-              I = PointState::Idle, C = PointState::Countdown, K = PointState::Calculating;
+using namespace calyra::testing::calibration::PointLetters;
 
 enum { OFF = 0, STEADY, READY, MEASURE, COMPUTE, ERROR_, SUCCESS };
 
@@ -444,7 +443,8 @@ TEST_F (Wizard, EveryPointAndStateOffTheWireOnEveryStep)
 
 TEST_F (Wizard, StepTextsAreBuiltFromTheirRuns)
 {
-    const juce::Colour grey { 0xff808080 }, light { 0xffb3b3b3 }, green { 0xff549152 };
+    using namespace calyra::testing::calibration::PageColours;
+    const juce::Colour grey { 0xff808080 };
 
     const auto check = [] (const juce::AttributedString& text, std::vector<std::pair<juce::String, juce::Colour>> runs)
     {

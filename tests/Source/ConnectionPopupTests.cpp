@@ -63,9 +63,9 @@ ButtonState StateOf (Widgets::ModalConnectionComponent& popup, const char* id)
     return button != nullptr ? ButtonState { button->isVisible(), button->isEnabled() } : ButtonState { false, false };
 }
 
-struct RecordingListener : Widgets::ModalConnectionComponent::Listener
+struct PopupListener : Widgets::ModalConnectionComponent::Listener
 {
-    RecordingListener (const char* nameToUse, std::vector<juce::String>& sharedLog) : name (nameToUse), log (sharedLog) {}
+    PopupListener (const char* nameToUse, std::vector<juce::String>& sharedLog) : name (nameToUse), log (sharedLog) {}
 
     void ConnectToRight (const DeviceInfo& device) override   { log.push_back (name + " right " + juce::String (device.serialNumber)); }
     void ConnectToLeft (const DeviceInfo& device) override    { log.push_back (name + " left " + juce::String (device.serialNumber)); }
@@ -226,7 +226,7 @@ TEST_F (PopupFixture, ClicksCallTheListenersLastRegisteredFirst)
     for (const auto& c : cases)
     {
         std::vector<juce::String> log;
-        RecordingListener first ("first", log), second ("second", log);
+        PopupListener first ("first", log), second ("second", log);
         Widgets::ModalConnectionComponent popup (Device (137, "SN-R"), model, "DeviceConnected.xml");
         popup.AddListener (&first);
         popup.AddListener (&second);
@@ -249,7 +249,7 @@ TEST_F (PopupFixture, ClicksCallTheListenersLastRegisteredFirst)
 TEST_F (PopupFixture, AListenerMayDeleteThePopupWhenDismissed)
 {
     std::vector<juce::String> log;
-    RecordingListener first ("first", log), deleter ("deleter", log);
+    PopupListener first ("first", log), deleter ("deleter", log);
     auto popup = std::make_unique<Widgets::ModalConnectionComponent> (Device (137, "SN-R"), model, "DeviceConnected.xml");
     popup->AddListener (&first);
     popup->AddListener (&deleter);
@@ -268,7 +268,7 @@ TEST_F (PopupFixture, ShowDeviceConnectedModalPlacesOnePopupInTheView)
     view.setSize (1140, 700);
     std::unique_ptr<Widgets::ModalConnectionComponent> popup;
     std::vector<juce::String> log;
-    RecordingListener controller ("controller", log);
+    PopupListener controller ("controller", log);
 
     Controllers::ShowDeviceConnectedModal (popup, &model, &view, &controller, Device (137, "SN-A"));
     ASSERT_NE (popup, nullptr);
@@ -323,7 +323,7 @@ TEST_F (PopupFixture, MainViewPaintsDarkAndKeepsTabFromMovingFocus)
 
     std::unique_ptr<Widgets::ModalConnectionComponent> popup;
     std::vector<juce::String> log;
-    RecordingListener controller ("controller", log);
+    PopupListener controller ("controller", log);
     view.removeAllChildren();
     Controllers::ShowDeviceConnectedModal (popup, &model, &view, &controller, Device (137, "SN-R"));
 

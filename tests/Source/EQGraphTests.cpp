@@ -12,7 +12,7 @@ using Widgets::EQGraph;
 
 namespace
 {
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using calyra::testing::kNaN;
 
 /** A curve that maps the values it is given. */
 struct FixedCurve : EQGraph::CurveController

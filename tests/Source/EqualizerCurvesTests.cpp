@@ -13,7 +13,7 @@ using namespace Corvane::Products::Calyra::Controllers;
 
 namespace
 {
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using calyra::testing::kNaN;
 
 /** A curve on the main graph's grid: 1080 points from 30 to 20000 Hz, +-12 dB, 295 high. */
 template <typename Curve>

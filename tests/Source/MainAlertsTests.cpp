@@ -12,9 +12,6 @@ using calyra::testing::PumpMessagesUntil;
 
 namespace
 {
-const auto left = Speaker (137, "SN-L");
-const auto right = Speaker (137, "SN-R");
-
 class MainAlerts : public MainParts
 {
 protected:

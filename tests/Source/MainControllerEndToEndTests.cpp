@@ -16,7 +16,7 @@ namespace cs = corvane::shared;
 
 namespace
 {
-const juce::File outputFolder { CALYRA_TEST_OUTPUT_DIR };
+using calyra::testing::outputFolder;
 
 using CadrinGlobalSettings = cs::Cadrin::msg::device::GlobalSettings;
 

@@ -16,7 +16,7 @@ using Corvane::HW::DeviceInfo;
 
 namespace
 {
-const juce::File outputFolder { CALYRA_TEST_OUTPUT_DIR };
+using calyra::testing::outputFolder;
 
 DeviceInfo Speaker (int code, const std::string& serial, const char* firmware = "1.4.1")
 {

@@ -13,9 +13,6 @@ using calyra::testing::PumpMessagesUntil;
 
 namespace
 {
-const auto left = Speaker (137, "SN-L");
-const auto right = Speaker (137, "SN-R");
-
 class MainDispatch : public MainParts
 {
 protected:

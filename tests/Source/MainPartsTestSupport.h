@@ -63,6 +63,10 @@ inline DeviceInfo Speaker (std::int32_t code, const std::string& serial, const s
     return device;
 }
 
+/** The pair most tests place: two Cadrins on firmware 1.4.1. */
+inline const DeviceInfo left = Speaker (137, "SN-L");
+inline const DeviceInfo right = Speaker (137, "SN-R");
+
 /** The controller with a view and a model; speakers are placed before it is bound, so binding raises
     nothing the test did not ask for. */
 class MainParts : public ::testing::Test
@@ -92,13 +96,13 @@ protected:
     }
 
     /** Binds a new controller with the speakers given (invalid devices leave a side empty). */
-    void Start (const DeviceInfo& left = {}, const DeviceInfo& right = {})
+    void Start (const DeviceInfo& leftDevice = {}, const DeviceInfo& rightDevice = {})
     {
-        if (left.IsValid())
-            model.SetProperty (Calyra::AppStateIds::CurrentDeviceL, left.ToVar());
+        if (leftDevice.IsValid())
+            model.SetProperty (Calyra::AppStateIds::CurrentDeviceL, leftDevice.ToVar());
 
-        if (right.IsValid())
-            model.SetProperty (Calyra::AppStateIds::CurrentDeviceR, right.ToVar());
+        if (rightDevice.IsValid())
+            model.SetProperty (Calyra::AppStateIds::CurrentDeviceR, rightDevice.ToVar());
 
         const auto timing = calyra::testing::ShortControllerTiming();
         main = std::make_unique<Calyra::Controllers::Main> (timing);

@@ -10,9 +10,6 @@ using calyra::testing::MakeMouseEvent;
 
 namespace
 {
-const auto left = Speaker (137, "SN-L");
-const auto right = Speaker (137, "SN-R");
-
 class MainRemoteButtons : public MainParts
 {
 protected:

@@ -20,7 +20,7 @@ namespace cs = corvane::shared;
 
 namespace
 {
-const juce::File outputFolder { CALYRA_TEST_OUTPUT_DIR };
+using calyra::testing::outputFolder;
 
 using GlobalSettings = cs::Cadrin::msg::device::GlobalSettings;
 using Settings = cs::Cadrin::Settings;

@@ -340,8 +340,9 @@ std::vector<WireExample> WireExamples()
         Example<Gavet::msg::ui::UiState> ("Gavet UI state",
                                           [] (auto& m)
                                           {
-                                              using Switch = Gavet::msg::ui::UiState::Switch;
-                                              m.switches = { Switch { 0 }, Switch { 1 }, Switch { 0 }, Switch { 200 }, Switch { 1 } };
+                                              using GavetSwitch = Gavet::msg::ui::UiState::Switch;
+                                              m.switches = { GavetSwitch { 0 }, GavetSwitch { 1 }, GavetSwitch { 0 }, GavetSwitch { 200 },
+                                                             GavetSwitch { 1 } };
                                               m.potentiometers = { 0.5f };
                                           },
                                           { 0xB9, 0x02, 0xBA, 0x05, 0x00, 0x01, 0x00, 0x80, 0xC8, 0x01, 0xBA, 0x01, 0x88, 0x00, 0x00, 0x00, 0x3F }),

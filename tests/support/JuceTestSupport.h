@@ -11,11 +11,15 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 
 namespace calyra::testing
 {
+
+/** A float NaN: the input a curve or a graph must draw through without failing. */
+inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 /** Runs the framework's GUI set-up on the main thread around all tests of the program. */
 class JuceEnvironment : public ::testing::Environment
@@ -161,6 +165,14 @@ inline bool WritePng (const juce::Image& image, const juce::File& file)
     juce::FileOutputStream out (file);
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
 }
+
+#ifdef CALYRA_TEST_OUTPUT_DIR
+/** Writes the image under the name (".png" included) into the suite's output folder. */
+inline void SaveOutputPng (const juce::Image& image, const juce::String& name)
+{
+    EXPECT_TRUE (WritePng (image, juce::File (CALYRA_TEST_OUTPUT_DIR).getChildFile (name))) << name;
+}
+#endif
 
 /** Two clicks 100 ms apart at the same place: a double click. */
 inline void DoubleClickThroughPeer (juce::ComponentPeer& peer, juce::Point<float> position)

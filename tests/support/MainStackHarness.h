@@ -26,6 +26,11 @@
 namespace calyra::testing
 {
 
+#ifdef CALYRA_TEST_OUTPUT_DIR
+/** Where a main-stack suite leaves its PNGs (its build folder). */
+inline const juce::File outputFolder { CALYRA_TEST_OUTPUT_DIR };
+#endif
+
 class MainStack
 {
 public:

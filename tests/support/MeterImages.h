@@ -54,7 +54,7 @@ inline juce::Image KnobFrame (int k, int n)
 }
 
 /** Writes every image the fixture document names below the root; false if one cannot be written. */
-inline bool WriteMeterImages (const juce::File& root, int knobFrames = 16)
+inline bool WriteMeterImages (const juce::File& root, int knobFrameCount = 16)
 {
     auto ok = WritePng (root.getChildFile ("meters/led_off.png"), Led (juce::Colour (0xff303030)))
               && WritePng (root.getChildFile ("meters/led_green.png"), Led (juce::Colour (0xff20d040)))
@@ -63,8 +63,8 @@ inline bool WriteMeterImages (const juce::File& root, int knobFrames = 16)
               && WritePng (root.getChildFile ("meters/led_red.png"), Led (juce::Colour (0xffe02020)))
               && WritePng (root.getChildFile ("meters/overlay.png"), Overlay());
 
-    for (int k = 0; k < knobFrames && ok; ++k)
-        ok = WritePng (root.getChildFile ("meters/knob/knob_" + juce::String (k).paddedLeft ('0', 2) + ".png"), KnobFrame (k, knobFrames));
+    for (int k = 0; k < knobFrameCount && ok; ++k)
+        ok = WritePng (root.getChildFile ("meters/knob/knob_" + juce::String (k).paddedLeft ('0', 2) + ".png"), KnobFrame (k, knobFrameCount));
 
     return ok;
 }

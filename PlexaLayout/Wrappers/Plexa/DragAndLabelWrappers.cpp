@@ -18,11 +18,6 @@ namespace
 const juce::Identifier sensibility ("Sensibility"), cornerRadius ("CornerRadius"), font ("Font"),
     fontSize ("FontSize"), imagesFolder ("ImagesFolder"), imageNames ("ImageNames");
 
-bool IsOneOf (const juce::Identifier& name, std::initializer_list<juce::Identifier> names)
-{
-    return std::find (names.begin(), names.end(), name) != names.end();
-}
-
 /** The font of a font name (the cache's, or the default for none) at a size in points. */
 juce::Font ReadFont (ResourceManager* resourceManager, const juce::var& name, const juce::var& size)
 {

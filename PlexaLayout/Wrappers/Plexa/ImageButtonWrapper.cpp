@@ -13,7 +13,7 @@ namespace Corvane::PlexaLayout::Wrappers::Plexa
 
 namespace
 {
-using Toolkit = ::Corvane::Plexa::ImageButton;
+using ToolkitButton = ::Corvane::Plexa::ImageButton;
 
 // The eight image attributes in the button's order: off normal, over, down, disabled, then on.
 const juce::Identifier imageAttributes[] = {
@@ -21,16 +21,16 @@ const juce::Identifier imageAttributes[] = {
     "ButtonOnPath",  "ButtonOverOn",  "ButtonDownOn",  "ButtonDisabledOn",
 };
 
-struct OpacityAttribute { juce::Identifier name; Toolkit::Pair pair; };
+struct OpacityAttribute { juce::Identifier name; ToolkitButton::Pair pair; };
 
 // Made on first use: the shared identifiers of another file may not exist yet at start-up.
 const std::array<OpacityAttribute, 4>& OpacityAttributes()
 {
     static const std::array<OpacityAttribute, 4> attributes { {
-        { Identifiers::OpacityOnOff, Toolkit::normalPair },
-        { Identifiers::OpacityOver, Toolkit::overPair },
-        { Identifiers::OpacityDown, Toolkit::downPair },
-        { Identifiers::OpacityDisabled, Toolkit::disabledPair },
+        { Identifiers::OpacityOnOff, ToolkitButton::normalPair },
+        { Identifiers::OpacityOver, ToolkitButton::overPair },
+        { Identifiers::OpacityDown, ToolkitButton::downPair },
+        { Identifiers::OpacityDisabled, ToolkitButton::disabledPair },
     } };
     return attributes;
 }

@@ -16,11 +16,6 @@ PropertyComponents::Base* PainterRow (const juce::ValueTree& node, const juce::I
 {
     return PainterChoice::CreateRow (node, attribute);
 }
-
-bool IsOneOf (const juce::Identifier& name, std::initializer_list<juce::Identifier> names)
-{
-    return std::find (names.begin(), names.end(), name) != names.end();
-}
 } // namespace
 
 PropertyComponents::Base* PainterChoice::CreateRow (const juce::ValueTree& node, const juce::Identifier& attribute)

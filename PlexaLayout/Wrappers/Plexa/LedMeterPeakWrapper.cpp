@@ -13,8 +13,8 @@ namespace
 using Led = ::Corvane::Plexa::LedMeterPeak;
 
 const juce::Identifier vertical ("Vertical"), radial ("Radial"), ledPositions ("LedPositions"), ledWidth ("LedWidth"),
-    ledHeight ("LedHeight"), mode ("Mode"), rangeIdentifier ("RangeIdentifier"), startAngle ("StartRadiansAngle"),
-    endAngle ("EndRadiansAngle"), onlyFullLeds ("OnlyFullLeds");
+    ledHeight ("LedHeight"), mode ("Mode"), rangeIdentifier ("RangeIdentifier"), startRadiansAngle ("StartRadiansAngle"),
+    endRadiansAngle ("EndRadiansAngle"), onlyFullLeds ("OnlyFullLeds");
 
 const juce::StringArray modeNames { "Meter", "GRMeter", "Stereo", "StereoSpan", "BipolarMeter" };
 
@@ -63,8 +63,8 @@ LedMeterPeakWrapper::LedMeterPeakWrapper (juce::ValueTree widgetNode, ResourceMa
     SetDefaultProperty (ledHeight, 0);
     SetDefaultProperty (mode, 0);
     SetDefaultProperty (rangeIdentifier, "");
-    SetDefaultProperty (startAngle, 130);
-    SetDefaultProperty (endAngle, 410);
+    SetDefaultProperty (startRadiansAngle, 130);
+    SetDefaultProperty (endRadiansAngle, 410);
     SetDefaultProperty (onlyFullLeds, true);
     ApplyAllProperties();
 }
@@ -104,8 +104,8 @@ void LedMeterPeakWrapper::valueTreePropertyChanged (juce::ValueTree& changedNode
     else if (attribute == ledHeight)      widget.SetLedHeight (ValueForms::ToInt (value));
     else if (attribute == mode)           widget.SetMode (ValueForms::ToInt (value));
     else if (attribute == rangeIdentifier) widget.SetRangeIdentifier (value.toString());
-    else if (attribute == startAngle)     widget.SetStartAngle (ValueForms::ToInt (value));
-    else if (attribute == endAngle)       widget.SetEndAngle (ValueForms::ToInt (value));
+    else if (attribute == startRadiansAngle) widget.SetStartAngle (ValueForms::ToInt (value));
+    else if (attribute == endRadiansAngle) widget.SetEndAngle (ValueForms::ToInt (value));
     else if (attribute == onlyFullLeds)   widget.SetOnlyFullLeds (ValueForms::ToBool (value));
 }
 

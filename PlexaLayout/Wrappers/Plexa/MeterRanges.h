@@ -2,8 +2,6 @@
 
 #include "NonlinearRange.h"
 
-#include <initializer_list>
-
 namespace Corvane::PlexaLayout::Wrappers::Plexa
 {
 
@@ -14,15 +12,6 @@ inline ::Corvane::Plexa::NonlinearRange UnitMeterRange()
     range.AddPoint (0.0, 0.0);
     range.AddPoint (1.0, 1.0);
     return range;
-}
-
-inline bool IsOneOf (const juce::Identifier& attribute, std::initializer_list<juce::Identifier> names)
-{
-    for (const auto& name : names)
-        if (attribute == name)
-            return true;
-
-    return false;
 }
 
 } // namespace Corvane::PlexaLayout::Wrappers::Plexa
