@@ -147,7 +147,7 @@ SeparableResampler::SeparableResampler (int srcW, int srcH, int dstW, int dstH, 
                                         const char* filterName, const TapList* hBorrow, const TapList* vBorrow,
                                         float hScale, float vScale, float hOffset, float vOffset)
     : sourceWidth (srcW), sourceHeight (srcH), outputWidth (dstW), outputHeight (dstH),
-      edgeMode (mode), sampleLow (low), sampleHigh (high)
+      sampleLow (low), sampleHigh (high)
 {
     if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0)
     {

@@ -73,7 +73,6 @@ private:
 
     int intermediateWidth = 0;
     int sourceWidth, sourceHeight, outputWidth, outputHeight;
-    EdgeMode edgeMode;
     std::unique_ptr<float[]> outputRow, temporaryRow;
     TapList* horizontalTaps = nullptr;
     TapList* verticalTaps = nullptr;

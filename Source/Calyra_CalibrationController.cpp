@@ -76,17 +76,17 @@ void Calibration::InitView()
     DDBG ("Initialising Calibration View");
     LoadLayout (panelDocument);
 
-    auto* view = GetView();
+    auto* calibrationView = GetView();
     auto* shared = SharedData::getInstanceWithoutCreating();
 
-    if (view != nullptr && shared != nullptr)
+    if (calibrationView != nullptr && shared != nullptr)
     {
         auto bar = std::make_unique<Widgets::WizardProgressBar>();
         bar->setComponentID ("WizardProgressBar");
         stepBar = bar.get();
         shared->AddOwnedComponent (std::move (bar));
         stepBar->setVisible (true);
-        view->addAndMakeVisible (stepBar);
+        calibrationView->addAndMakeVisible (stepBar);
         stepBar->SetBarWidth (500);
         stepBar->setBounds (0, 20, 1140, 80);
 
@@ -251,16 +251,16 @@ void Calibration::UpdateStepPanel (StepID step)
     if (newStep != nullptr)
         stepComponent = std::move (newStep);
 
-    auto* view = GetView();
+    auto* calibrationView = GetView();
 
-    if (stepComponent == nullptr || view == nullptr)
+    if (stepComponent == nullptr || calibrationView == nullptr)
         return;
 
     stepComponent->setVisible (true);
-    view->addAndMakeVisible (*stepComponent);
+    calibrationView->addAndMakeVisible (*stepComponent);
     stepComponent->setTopLeftPosition (0, 0);
 
-    if (next != nullptr && next->getParentComponent() == view)
+    if (next != nullptr && next->getParentComponent() == calibrationView)
         stepComponent->toBehind (next);
 
     AttachWidgets (*stepComponent);

@@ -65,7 +65,6 @@ struct ContourTraits<HW::CadrinFamily>
 {
     static constexpr bool twoDeskFilters = false;
     static constexpr float desk1PerAmount = -6.0f;   // desk gain in dB for a DESK amount of 1
-    static constexpr float desk2PerAmount = 0.0f;
 
     template <typename S> static auto& LowFrequency (S& s)   { return s.hpf_frequency; }
     template <typename S> static auto& Desk1 (S& s)          { return s.desk_filter; }

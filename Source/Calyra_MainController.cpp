@@ -201,8 +201,8 @@ void Main::SetModel (Models::Base* newModel)
 
 HW::DeviceInfo Main::GetSideDevice (const juce::Identifier& side) const
 {
-    if (auto* model = const_cast<Main*> (this)->GetModel())
-        return HW::DeviceInfo::FromVar (model->GetProperty (side, {}));
+    if (auto* appModel = const_cast<Main*> (this)->GetModel())
+        return HW::DeviceInfo::FromVar (appModel->GetProperty (side, {}));
 
     return {};
 }
@@ -219,8 +219,8 @@ Windows::FirmwareRecoveryWindow* Main::GetFirmwareRecoveryWindow() const
 
 juce::Component* Main::FindWidget (const juce::String& id) const
 {
-    if (auto* builder = GetBuilder())
-        return builder->FindComponent (id);
+    if (auto* panelBuilder = GetBuilder())
+        return panelBuilder->FindComponent (id);
 
     return nullptr;
 }
@@ -277,11 +277,11 @@ void Main::InitView()
     SetUpRemoteButtons();
     SetUpSpeakerPictures();
 
-    if (auto* model = GetModel(); dynamic_cast<Models::AppState*> (model) != nullptr)
+    if (auto* appModel = GetModel(); dynamic_cast<Models::AppState*> (appModel) != nullptr)
     {
-        model->SetProperty (AppStateIds::WantLinkButtonOn, ReadFlagSetting (AppStateIds::LinkToggleState, "1"));
-        model->SetProperty (AppStateIds::WantDelayLockL, ReadFlagSetting (AppStateIds::LockDelayL, "0"));
-        model->SetProperty (AppStateIds::WantDelayLockR, ReadFlagSetting (AppStateIds::LockDelayR, "0"));
+        appModel->SetProperty (AppStateIds::WantLinkButtonOn, ReadFlagSetting (AppStateIds::LinkToggleState, "1"));
+        appModel->SetProperty (AppStateIds::WantDelayLockL, ReadFlagSetting (AppStateIds::LockDelayL, "0"));
+        appModel->SetProperty (AppStateIds::WantDelayLockR, ReadFlagSetting (AppStateIds::LockDelayR, "0"));
     }
 
     SetUpSubViews();

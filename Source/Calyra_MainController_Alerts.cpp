@@ -104,13 +104,14 @@ void Main::ShowAlertWindow (Windows::AlertType type)
 
 void Main::CloseAlertWindow()
 {
-    if (alertWindow == nullptr)
+    auto* window = alertWindow.getComponent();
+
+    if (window == nullptr)
         return;
 
     DDBG ("Close Alert Window");
 
     // Closing deletes the window: forget it first and never touch it again.
-    auto* window = alertWindow.getComponent();
     alertWindow = nullptr;
 
     if (auto* content = window->GetContent())
@@ -121,7 +122,9 @@ void Main::CloseAlertWindow()
 
 void Main::LinkAlertButtonPressed (juce::Identifier widgetId, juce::var)
 {
-    if (alertWindow == nullptr)
+    auto* window = alertWindow.getComponent();
+
+    if (window == nullptr)
         return;
 
     if (widgetId == copyLeftToRight || widgetId == copyRightToLeft)
@@ -134,7 +137,7 @@ void Main::LinkAlertButtonPressed (juce::Identifier widgetId, juce::var)
 
         DDBG ("Copying Settings: " + widgetId.toString());
         const auto leftToRight = widgetId == copyLeftToRight;
-        AlignMuteDimState (alertWindow->GetType(), leftToRight ? left : right, leftToRight ? right : left);
+        AlignMuteDimState (window->GetType(), leftToRight ? left : right, leftToRight ? right : left);
     }
     else if (widgetId == turnOffLink)
     {
@@ -270,11 +273,12 @@ void Main::ShowConnectionErrorAlert (Windows::AlertType type, const HW::DeviceIn
 
 void Main::CloseModalAlertWindow()
 {
-    if (modalAlertWindow == nullptr)
+    auto* window = modalAlertWindow.getComponent();
+
+    if (window == nullptr)
         return;
 
     DDBG ("Close Modal Alert Window");
-    auto* window = modalAlertWindow.getComponent();
     modalAlertWindow = nullptr;
     DetachWidgets (window->GetContent());
     window->closeButtonPressed();

@@ -135,8 +135,8 @@ void Main::ModelPropertyChanged (juce::Identifier property, juce::var value)
             topBar->SetMiniViewButtonEnabled (! IsWindowMaximised (GetView()));
         }
 
-        if (auto* builder = topBar->GetBuilder())
-            if (auto* settings = builder->FindComponent ("Settings"))
+        if (auto* topBarBuilder = topBar->GetBuilder())
+            if (auto* settings = topBarBuilder->FindComponent ("Settings"))
                 settings->setEnabled (! visible);
 
         if (auto* calibrationView = calibrationController->GetView())

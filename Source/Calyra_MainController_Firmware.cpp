@@ -61,9 +61,9 @@ void Main::DisplayFirmwareUpdateWindow (std::vector<HW::DeviceInfo> devices, std
     {
         DDBG ("Cancel firmware update, closing update window");
 
-        if (auto* window = GetFirmwareUpdateWindow())
+        if (auto* openWindow = GetFirmwareUpdateWindow())
         {
-            const auto speakers = window->GetDevices();
+            const auto speakers = openWindow->GetDevices();
 
             if (! std::all_of (speakers.begin(), speakers.end(), IsUpToDate))
                 RefreshView();
@@ -76,8 +76,8 @@ void Main::DisplayFirmwareUpdateWindow (std::vector<HW::DeviceInfo> devices, std
     {
         LogCompletion ("Firmware Update Completed", success, message);
 
-        if (auto* window = GetFirmwareUpdateWindow())
-            ShowJobResult (window->GetComponent(), success);
+        if (auto* openWindow = GetFirmwareUpdateWindow())
+            ShowJobResult (openWindow->GetComponent(), success);
 
         if (! success)
             RefreshView();
@@ -103,8 +103,8 @@ void Main::DisplayFirmwareRecoveryWindow()
     {
         LogCompletion ("Firmware recovery Completed", success, message);
 
-        if (auto* window = GetFirmwareRecoveryWindow())
-            ShowJobResult (window->GetComponent(), success);
+        if (auto* openWindow = GetFirmwareRecoveryWindow())
+            ShowJobResult (openWindow->GetComponent(), success);
 
         if (! success)
             RefreshView();

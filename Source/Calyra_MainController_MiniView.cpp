@@ -62,14 +62,14 @@ void Main::SetMiniViewModeEnabled (bool on)
     if (on == miniViewActive)
         return;
 
-    if (auto* view = GetView())
+    if (auto* mainView = GetView())
     {
         if (on)
             if (auto* frame = FindWidget (miniViewFrameId))
                 SetMiniViewFrame (frame->getBoundsInParent());
 
         // Over a copy: bringing a child to the front reorders the list.
-        const auto children = view->getChildren();
+        const auto children = mainView->getChildren();
 
         for (auto* child : children)
         {
@@ -91,10 +91,10 @@ void Main::SetMiniViewModeEnabled (bool on)
             }
         }
 
-        if (auto* window = view->findParentComponentOfClass<juce::ResizableWindow>())
+        if (auto* window = mainView->findParentComponentOfClass<juce::ResizableWindow>())
             windowBorder = window->getBorderThickness();
 
-        if (auto* window = FindMainWindowComponent (view))
+        if (auto* window = FindMainWindowComponent (mainView))
         {
             DDBG ("Asking MiniViewMode window change to MainWindowComponent");
             window->SetMiniViewMode (on);

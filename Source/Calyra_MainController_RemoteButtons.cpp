@@ -274,9 +274,9 @@ void Main::UpdateRemoteButtons (const HW::DeviceInfo& device, const DolvekSettin
 
 void Main::SetVoiceButtonText (juce::Component* voiceButton, int voiceIndex, const HW::DeviceInfo& device)
 {
-    auto* builder = GetBuilder();
+    auto* panelBuilder = GetBuilder();
 
-    if (voiceButton == nullptr || builder == nullptr)
+    if (voiceButton == nullptr || panelBuilder == nullptr)
         return;
 
     HW::WithFamily (device.deviceCode, [&] (auto family)
@@ -289,7 +289,7 @@ void Main::SetVoiceButtonText (juce::Component* voiceButton, int voiceIndex, con
             if (index != voiceIndex)
                 continue;
 
-            auto painter = builder->GetProperty (voiceButton->getComponentID(), textPainter);
+            auto painter = panelBuilder->GetProperty (voiceButton->getComponentID(), textPainter);
 
             if (painter.isValid())
                 painter.setProperty (textProperty, name, nullptr);

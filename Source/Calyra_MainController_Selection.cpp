@@ -124,9 +124,9 @@ void Main::UpdateSpeakerSelectionButton (Plexa::LambdaButton* button, juce::Iden
         button->setTooltip ({});
     }
 
-    if (auto* builder = GetBuilder())
+    if (auto* panelBuilder = GetBuilder())
     {
-        auto painter = builder->GetProperty (button->getComponentID(), "LambdaButtonTextPainter");
+        auto painter = panelBuilder->GetProperty (button->getComponentID(), "LambdaButtonTextPainter");
 
         if (painter.isValid())
             painter.setProperty ("Text", caption, nullptr);

@@ -21,8 +21,8 @@ void Main::ShowContourView (HW::DeviceInfo device)
 
     contourController->SetDevice (device);
 
-    if (auto* model = GetModel())
-        model->SetProperty (AppStateIds::ContourViewVisible, true);
+    if (auto* appModel = GetModel())
+        appModel->SetProperty (AppStateIds::ContourViewVisible, true);
 }
 
 void Main::HideContourView()
@@ -36,8 +36,8 @@ void Main::HideContourView()
         if (auto* button = dynamic_cast<juce::Button*> (FindWidget (id)))
             button->setToggleState (false, juce::dontSendNotification);
 
-    if (auto* model = GetModel())
-        model->SetProperty (AppStateIds::ContourViewVisible, false);
+    if (auto* appModel = GetModel())
+        appModel->SetProperty (AppStateIds::ContourViewVisible, false);
 }
 
 void Main::ShowCalibrationView (HW::DeviceInfo device)
@@ -50,8 +50,8 @@ void Main::ShowCalibrationView (HW::DeviceInfo device)
     calibrationController->SetDevice (device);
     calibrationController->RefreshView();
 
-    if (auto* model = GetModel())
-        model->SetProperty (AppStateIds::CalibrationViewVisible, true);
+    if (auto* appModel = GetModel())
+        appModel->SetProperty (AppStateIds::CalibrationViewVisible, true);
 }
 
 void Main::HideCalibrationView()
@@ -61,8 +61,8 @@ void Main::HideCalibrationView()
     calibrationController->SetDevice (HW::DeviceInfo());
     calibrationController->RefreshView();
 
-    if (auto* model = GetModel())
-        model->SetProperty (AppStateIds::CalibrationViewVisible, false);
+    if (auto* appModel = GetModel())
+        appModel->SetProperty (AppStateIds::CalibrationViewVisible, false);
 }
 
 void Main::UpdateBeforeAfterCurves()

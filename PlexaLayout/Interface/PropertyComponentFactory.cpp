@@ -2,8 +2,6 @@
 
 #include "Identifiers.h"
 #include "Interface/CustomFactory.h"
-#include "PropertyComponents/Checkbox.h"
-#include "PropertyComponents/ColorPicker.h"
 #include "PropertyComponents/String.h"
 #include "Wrappers/Juce/ComboBox.h"
 #include "Wrappers/Juce/HyperlinkButton.h"
@@ -27,14 +25,10 @@
 #include "Wrappers/Plexa/MeterPeak.h"
 #include "Wrappers/Plexa/RotatableKnob.h"
 
-#include <initializer_list>
-
 namespace Corvane::PlexaLayout::Interface
 {
 
 namespace Ids = Identifiers;
-
-using Wrappers::IsOneOf;
 
 namespace
 {
@@ -47,16 +41,6 @@ PropertyComponents::Base* Text (const juce::ValueTree& node, const juce::Identif
                                 const juce::String& help = {})
 {
     return new PropertyComponents::String (node, attribute, help);
-}
-
-PropertyComponents::Base* Check (const juce::ValueTree& node, const juce::Identifier& attribute)
-{
-    return new PropertyComponents::Checkbox (node, attribute, {});
-}
-
-PropertyComponents::Base* Colour (const juce::ValueTree& node, const juce::Identifier& attribute)
-{
-    return new PropertyComponents::ColorPicker (node, attribute, {});
 }
 } // namespace
 

@@ -110,7 +110,7 @@ TEST (CentredLabel, ClicksPlaceTheCaretByHalfCharacters)
 TEST (CentredLabel, KeyTable)
 {
     EditedLabel edited ("abcd");
-    auto* editor = edited.Editor();
+    auto* editor = &Require (edited.Editor(), "the label's editor");
     int changes = 0;
     editor->onTextChange = [&] { ++changes; };
 

@@ -143,10 +143,11 @@ TEST (CollectionView, AHiddenSectionTakesNoSpaceButItsHeaderDoes)
         view.SetHeader (i, std::make_unique<juce::Component>());
     view.SetDataSource (&source, Items (90, 50, 10, 10));
 
-    EXPECT_EQ (view.GetSection (1)->getHeight(), 0);
-    EXPECT_FALSE (view.GetSection (1)->isVisible());
-    EXPECT_EQ (view.GetSection (1)->GetNumItemsShown(), 0);
-    EXPECT_EQ (view.GetSection (2)->getY(), 20 + 70 + 20 + 20);
+    auto& hidden = Require (view.GetSection (1), "the hidden section");
+    EXPECT_EQ (hidden.getHeight(), 0);
+    EXPECT_FALSE (hidden.isVisible());
+    EXPECT_EQ (hidden.GetNumItemsShown(), 0);
+    EXPECT_EQ (Require (view.GetSection (2), "the last section").getY(), 20 + 70 + 20 + 20);
     EXPECT_EQ (view.GetContent().getHeight(), 3 * 20 + 2 * 70);
 }
 

@@ -30,7 +30,7 @@ struct Combo
         builder->Build();
     }
 
-    PlexaComboBox& Wrapper()   { return *dynamic_cast<PlexaComboBox*> (builder->GetWrappers()[0]); }
+    PlexaComboBox& Wrapper()   { return Require (dynamic_cast<PlexaComboBox*> (builder->GetWrappers()[0]), "the combo box wrapper"); }
     juce::ComboBox& Box()      { return *Wrapper().GetComboBox(); }
     juce::ValueTree Node()     { return builder->GetTree ("c"); }
 

@@ -92,10 +92,11 @@ TEST_F (DialogFixture, EveryNoticeShowsItsHeadingsAndButtons)
 
         for (int i = 0; i < buttons.size(); ++i)
         {
-            EXPECT_EQ (buttons[i]->getButtonText(), notice.buttons[(size_t) i].first);
-            EXPECT_EQ (buttons[i]->getComponentID(), notice.buttons[(size_t) i].second);
-            EXPECT_TRUE (buttons[i]->isVisible());
-            EXPECT_EQ (buttons[i]->getParentComponent(), content);
+            const auto& button = calyra::testing::Require (buttons[i], "a notice button");
+            EXPECT_EQ (button.getButtonText(), notice.buttons[(size_t) i].first);
+            EXPECT_EQ (button.getComponentID(), notice.buttons[(size_t) i].second);
+            EXPECT_TRUE (button.isVisible());
+            EXPECT_EQ (button.getParentComponent(), content);
         }
 
         auto* close = content->GetBuilder()->FindComponent ("CloseButton");
@@ -140,7 +141,7 @@ TEST_F (DialogFixture, NoticeButtonsAreCentredInEqualColumns)
     ASSERT_EQ (buttons.size(), 3);
 
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ (buttons[i]->getBounds(),
+        EXPECT_EQ (calyra::testing::Require (buttons[i], "a notice button").getBounds(),
                    juce::Rectangle<int> (area.getX() + i * 200, area.getCentreY() - 20, 200, 40)) << i;
 
     // Two buttons: 300-wide columns, each button in the middle of its column.

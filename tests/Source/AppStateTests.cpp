@@ -35,6 +35,9 @@ struct RecordingListener : Models::Base::Listener
 
 struct RecordingAppStateListener : Models::AppState::AppStateListener
 {
+    // Only Gavet's calibration is recorded; the other families keep the base's empty handlers.
+    using Models::AppState::AppStateListener::CalibrationDataChanged;
+
     void MuteDimStateChanged (const DeviceInfo& device, bool mute, bool dim) override
     {
         calls.push_back ("mute/dim " + juce::String (device.serialNumber) + " " + juce::String ((int) mute) + juce::String ((int) dim));
@@ -145,9 +148,10 @@ TEST (AppState, CachesPerFamilyAndTheirRemoval)
 
     // Listeners get the cached copy, not the caller's.
     EXPECT_EQ (listener.cadrinSettings, model.GetDeviceSettings<Corvane::HW::CadrinFamily> (cadrin));
-    EXPECT_EQ (model.GetDeviceSettings<Corvane::HW::CadrinFamily> (cadrin)->input_delay_ms, 2.5f);
-    EXPECT_EQ (model.GetCalibrationAsset1<Corvane::HW::GavetFamily> (gavet)->value32, 11u);
-    EXPECT_EQ (model.GetCalibrationAsset2<Corvane::HW::GavetFamily> (gavet)->value32, 22u);
+    using calyra::testing::Require;
+    EXPECT_EQ (Require (model.GetDeviceSettings<Corvane::HW::CadrinFamily> (cadrin), "Cadrin's settings").input_delay_ms, 2.5f);
+    EXPECT_EQ (Require (model.GetCalibrationAsset1<Corvane::HW::GavetFamily> (gavet), "Gavet's first asset").value32, 11u);
+    EXPECT_EQ (Require (model.GetCalibrationAsset2<Corvane::HW::GavetFamily> (gavet), "Gavet's second asset").value32, 22u);
     EXPECT_EQ (model.GetDeviceSettings<Corvane::HW::GavetFamily> (cadrin), nullptr) << "families do not mix";
 
     // A Gavet speaker that went away: settings and both data sets gone, mute and dim kept, nobody told.

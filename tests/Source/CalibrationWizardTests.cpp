@@ -183,12 +183,12 @@ TEST_F (Wizard, NextOnHardwareSetupAsksToEnterOnlyWithADeviceAndWaitsForTheSpeak
     Notify (0, STEADY);
     EXPECT_EQ (wizard->GetCurrentStep(), Calibration::RoomAnalysis);
     EXPECT_FLOAT_EQ (wizard->GetStepBar()->GetTargetProgress(), 0.66f);
-    ASSERT_NE (Analysis(), nullptr);
+    auto& analysis = calyra::testing::Require (Analysis(), "the room analysis step");
     EXPECT_FALSE (Button ("NextButton")->isEnabled());
     EXPECT_TRUE (Button ("NextButton")->isVisible());
     EXPECT_TRUE (StepButton ("CaptureButton")->isEnabled());
-    EXPECT_TRUE (Analysis()->GetState().blink);
-    EXPECT_TRUE (Analysis()->blinkAnimation.IsRunning());
+    EXPECT_TRUE (analysis.GetState().blink);
+    EXPECT_TRUE (analysis.blinkAnimation.IsRunning());
     Snapshot ("calibration-3-room-analysis");
 }
 
@@ -240,13 +240,15 @@ TEST_F (Wizard, TheSpeakersStatesDriveTheRoomAnalysisStep)
     wizard->GoToStep (Calibration::Welcome);
     ToRoomAnalysis();
     Notify (1, MEASURE);
-    EXPECT_TRUE (Analysis()->measuringAnimation.IsRunning());
-    EXPECT_EQ (Analysis()->measuringAnimation.duration, 10.0);
-    Analysis()->measuringAnimation.Advance (10.0 / 3.0);
-    EXPECT_NEAR (Analysis()->GetState().measuringProgress, 1.0f / 3.0f, 1e-5f);
+    auto* analysis = Analysis();
+    ASSERT_NE (analysis, nullptr);
+    EXPECT_TRUE (analysis->measuringAnimation.IsRunning());
+    EXPECT_EQ (analysis->measuringAnimation.duration, 10.0);
+    analysis->measuringAnimation.Advance (10.0 / 3.0);
+    EXPECT_NEAR (analysis->GetState().measuringProgress, 1.0f / 3.0f, 1e-5f);
     Snapshot ("calibration-4-ring");
-    Analysis()->measuringAnimation.Advance (60.0);
-    EXPECT_EQ (Analysis()->GetState().measuringProgress, 1.0f) << "the ring stays full";
+    analysis->measuringAnimation.Advance (60.0);
+    EXPECT_EQ (analysis->GetState().measuringProgress, 1.0f) << "the ring stays full";
 }
 
 TEST_F (Wizard, CaptureAsksForOnePointAndSuccessLeadsToDone)

@@ -163,7 +163,11 @@ TEST_F (DeviceManagerController, TwoSpeakersAreChosenLinkedUnpluggedAndRestored)
     // The locked side gets the pushed record with its own (cached) delay in it.
     model.SetProperty (AppStateIds::WantDelayLockR, true);
     // The speaker reports what it took; once the model holds it, that is the right side's own delay.
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return model.GetDeviceSettings<Corvane::HW::CadrinFamily> (r)->input_delay_ms == 3.5f; }, 20000));
+    ASSERT_TRUE (PumpMessagesUntil ([&]
+    {
+        const auto* held = model.GetDeviceSettings<Corvane::HW::CadrinFamily> (r);
+        return held != nullptr && held->input_delay_ms == 3.5f;
+    }, 20000));
     const auto rightDelay = 3.5f;
     right.clearReceived();
     controller->SetDelay (l, 7.0f);

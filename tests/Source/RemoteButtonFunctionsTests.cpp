@@ -29,6 +29,17 @@ const PopupMenuRecord* Child (const PopupMenuRecord& node, const juce::String& t
 
     return nullptr;
 }
+
+/** The child with the text; a missing one fails the test and reads as an empty submenu. */
+const PopupMenuRecord& Submenu (const PopupMenuRecord& node, const juce::String& text)
+{
+    if (const auto* child = Child (node, text))
+        return *child;
+
+    ADD_FAILURE() << "no item \"" << text << "\"";
+    static const PopupMenuRecord none;
+    return none;
+}
 } // namespace
 
 TEST (RemoteButtons, LabelAndLightFollowTheFunction)
@@ -125,10 +136,10 @@ TEST (RemoteButtons, FunctionMenuTicksAndGroupsOfTheOtherFamilies)
     ASSERT_NE (gavetVoices, nullptr);
     EXPECT_FALSE (gavetVoices->isTicked);
     EXPECT_EQ (Texts (*gavetVoices), juce::StringArray ({ "Irvast", "--", "Studio Monitors", "--", "Hi-Fi", "--", "Multimedia" }));
-    EXPECT_EQ (Child (*gavetVoices, "Studio Monitors")->children.size(), 16u);
-    EXPECT_EQ (Texts (*Child (*gavetVoices, "Hi-Fi")),
+    EXPECT_EQ (Submenu (*gavetVoices, "Studio Monitors").children.size(), 16u);
+    EXPECT_EQ (Texts (Submenu (*gavetVoices, "Hi-Fi")),
                juce::StringArray ({ "Models based on", "Hi-Fi BW Bookshelf 6", "Hi-Fi Coaxial", "Hi-Fi Floorstanding" }));
-    for (const auto& voice : Child (*gavetVoices, "Studio Monitors")->children)
+    for (const auto& voice : Submenu (*gavetVoices, "Studio Monitors").children)
         EXPECT_FALSE (voice->isTicked);
 
     // A Dolvek button with voice 13 ("Hi-Fi Coaxial"): the voice and "Hi-Fi" ticked.
@@ -141,15 +152,17 @@ TEST (RemoteButtons, FunctionMenuTicksAndGroupsOfTheOtherFamilies)
     EXPECT_TRUE (hiFi->isTicked);
     EXPECT_TRUE (hiFi->children[2]->isTicked);
     EXPECT_EQ (hiFi->children[2]->itemId, 1013);
-    EXPECT_FALSE (Child (*dolvekVoices, "Studio Monitors")->isTicked);
-    EXPECT_EQ (Texts (*Child (*dolvekVoices, "Multimedia")), juce::StringArray ({ "49 inch TV", "Portable BT Speaker", "Smartphone" }));
+    EXPECT_FALSE (Submenu (*dolvekVoices, "Studio Monitors").isTicked);
+    EXPECT_EQ (Texts (Submenu (*dolvekVoices, "Multimedia")), juce::StringArray ({ "49 inch TV", "Portable BT Speaker", "Smartphone" }));
 
     // A top-level voice ticks itself only.
     const auto top = BuildFunctionMenu (137, SelectVoice, 1);
     const auto* topVoices = Child (top, "Voices");
+    ASSERT_NE (topVoices, nullptr);
+    ASSERT_GT (topVoices->children.size(), 1u);
     EXPECT_TRUE (topVoices->children[1]->isTicked);
     for (const auto* group : { "Studio Monitors", "Hi-Fi", "Multimedia" })
-        EXPECT_FALSE (Child (*topVoices, group)->isTicked) << group;
+        EXPECT_FALSE (Submenu (*topVoices, group).isTicked) << group;
 }
 
 TEST (RemoteButtons, MenuIdsMapToFunctions)

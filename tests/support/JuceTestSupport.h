@@ -14,6 +14,8 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 
 namespace calyra::testing
 {
@@ -393,5 +395,16 @@ private:
     mutable std::mutex lock;
     juce::StringArray lines;
 };
+
+/** The object a test goes on with: a null pointer ends the test as failed (the test framework
+    reports the exception) instead of reading through it. */
+template <typename T>
+T& Require (T* pointer, const char* what)
+{
+    if (pointer == nullptr)
+        throw std::runtime_error (std::string ("missing: ") + what);
+
+    return *pointer;
+}
 
 } // namespace calyra::testing

@@ -64,7 +64,7 @@ public:
 
     void valueTreePropertyChanged (juce::ValueTree& changedNode, const juce::Identifier& attribute) override;
     juce::Component* GetComponent() override   { return &comboBox; }
-    juce::ComboBox* GetComboBox()               { return dynamic_cast<juce::ComboBox*> (GetComponent()); }
+    juce::ComboBox* GetComboBox()               { return &comboBox; }
     ComboBoxLookAndFeel& GetLookAndFeel()       { return *lookAndFeel; }
 
     static PropertyComponents::Base* CreatePropertyComponent (const juce::ValueTree& widgetNode,
