@@ -84,7 +84,7 @@ void Main::UpdateFirmwareAlert (bool softwareUpdateRequired, bool firmwareUpdate
 //==============================================================================
 void Main::ShowAlertWindow (Windows::AlertType type)
 {
-    if (alertWindow != nullptr && alertWindow->GetType() == type)
+    if (const auto* shown = alertWindow.getComponent(); shown != nullptr && shown->GetType() == type)
     {
         DDBG ("Alert already visible, skip show window: " + juce::String (static_cast<int> (type)));
         return;

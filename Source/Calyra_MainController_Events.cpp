@@ -43,7 +43,8 @@ void Main::SettingsReported()
     if (alignmentCopyPending)
     {
         // The window may have been closed meanwhile; the check then has no type to go by.
-        const auto type = alertWindow != nullptr ? alertWindow->GetType() : Windows::AlertType::NoAlert;
+        const auto* shown = alertWindow.getComponent();
+        const auto type = shown != nullptr ? shown->GetType() : Windows::AlertType::NoAlert;
         CloseMisalignmentAlertIfAligned (type);
     }
 

@@ -30,7 +30,10 @@ struct EditedLabel
         return Editor()->hasKeyboardFocus (false);
     }
 
-    CentredTextEditor* Editor() { return dynamic_cast<CentredTextEditor*> (label.getCurrentTextEditor()); }
+    CentredTextEditor* Editor()
+    {
+        return &calyra::testing::Require (dynamic_cast<CentredTextEditor*> (label.getCurrentTextEditor()), "the label's editor");
+    }
 
     bool Key (int code, juce::ModifierKeys mods = {}, juce::juce_wchar c = 0)
     {
