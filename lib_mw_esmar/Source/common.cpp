@@ -10,9 +10,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 using corvane::shared::connected_device;
 
@@ -21,6 +23,17 @@ namespace
 constexpr const char* versionText = "1.2.7";
 
 std::atomic<sqlite3*> sharedDatabase { nullptr };
+
+// Connections a stop had to leave open under a thread that overstayed it, when the next start
+// made its own: closed by the first stop that finds no middleware thread left.
+std::mutex retiredDatabasesMutex;
+std::vector<sqlite3*> retiredDatabases;
+
+void close_database (sqlite3* connection)
+{
+    release_reused_statements (connection);
+    sqlite3_close_v2 (connection);
+}
 std::atomic<lib_notification_callback> notificationCallback { nullptr };
 std::atomic<lib_log_callback> logCallback { nullptr };
 
@@ -162,7 +175,13 @@ int init_mw (lib_notification_callback notifications, lib_log_callback logs, std
     // The connection is in place before the flag is set, so an entry point that sees the flag
     // always finds a database.
     watch_database_changes (connection);
-    sharedDatabase.store (connection);
+
+    if (auto* leftOpen = sharedDatabase.exchange (connection))
+    {
+        std::lock_guard<std::mutex> lock (retiredDatabasesMutex);
+        retiredDatabases.push_back (leftOpen);
+    }
+
     set_running (true);
     set_log_record_sink (&insert_callback);
 
@@ -226,8 +245,12 @@ int exit_mw()
     if (wait_for_middleware_idle (std::chrono::milliseconds (timing().threadEndBoundMs.load())))
     {
         sharedDatabase.store (nullptr);
-        release_reused_statements (connection);
-        sqlite3_close_v2 (connection);
+        close_database (connection);
+
+        std::lock_guard<std::mutex> lock (retiredDatabasesMutex);
+
+        for (auto* retired : std::exchange (retiredDatabases, {}))
+            close_database (retired);
     }
     else
     {
