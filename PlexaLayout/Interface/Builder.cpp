@@ -252,8 +252,12 @@ void TrimPathTails (juce::XmlElement& element)
         const auto original = path;
 
         // Whitespace as the reader itself knows it (trimEnd shares its definition, vertical tab included).
-        for (path = path.trimEnd(); path.endsWithChar (',') || path.endsWithChar ('H') || path.endsWithChar ('h')
-                                    || path.endsWithChar ('V') || path.endsWithChar ('v');)
+        const auto endsInATail = [] (const juce::String& text)
+        {
+            return text.isNotEmpty() && juce::String (",HhVv").containsChar (text.getLastCharacter());
+        };
+
+        for (path = path.trimEnd(); endsInATail (path);)
             path = path.dropLastCharacters (1).trimEnd();
 
         if (path != original)
