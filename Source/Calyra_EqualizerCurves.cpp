@@ -99,16 +99,14 @@ bool BiquadFilterCurve::Compute()
             case Peaking:
                 designed[(size_t) i] = DesignPeakingBiquad (linear, q[i], warped, sampleRate);
                 break;
+            // The speakers' settings hold a Q for every band, shelves included, and the contour
+            // curve reads it so: a band's curve must match its share of that total.
             case LowShelf:
-            case HighShelf:
-            {
-                // The shelf's q is a slope; the design takes the Q it amounts to.
-                const double big = std::sqrt ((double) linear);
-                const double shelfQ = 1.0 / std::sqrt ((1.0 / big + big) * (1.0 / q[i] - 1.0) + 2.0);
-                designed[(size_t) i] = type[i] == LowShelf ? DesignLowShelfBiquad (linear, shelfQ, warped, sampleRate)
-                                                  : DesignHighShelfBiquad (linear, shelfQ, warped, sampleRate);
+                designed[(size_t) i] = DesignLowShelfBiquad (linear, q[i], warped, sampleRate);
                 break;
-            }
+            case HighShelf:
+                designed[(size_t) i] = DesignHighShelfBiquad (linear, q[i], warped, sampleRate);
+                break;
             default:
                 return false;
         }

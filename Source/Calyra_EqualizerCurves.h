@@ -49,8 +49,9 @@ protected:
     bool valid = false;
 };
 
-/** One or two contour sections (0 peaking, 1 low shelf, 2 high shelf; a shelf's q is its slope),
-    drawn around the filter's handle. The owner writes the parameter arrays directly. */
+/** One or two contour sections (0 peaking, 1 low shelf, 2 high shelf; q is the Q of each, as in
+    the speakers' settings and the contour curve), drawn around the filter's handle. The owner
+    writes the parameter arrays directly. */
 class BiquadFilterCurve : public EqualizerCurve
 {
 public:
@@ -88,7 +89,7 @@ private:
 };
 
 /** The whole contour EQ of a speaker: high-pass, low shelf, mid peak, high shelf, two desk peaks
-    (the shelves take a Q here, not a slope). */
+    (the shelves take a Q, as the band curves do; only the voice tables give shelf slopes). */
 class ContourCurve : public EqualizerCurve
 {
 public:

@@ -12,6 +12,7 @@
 #include <Calyra_EqualizerCurves.h>
 #include <SnapshotSupport.h>
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
@@ -306,6 +307,64 @@ TEST_F (ContourFixture, RefreshShowsTheCachedSettingsOnCombosHandlesAndCurves)
     // With the desk preset off the curves treat the stored desk gain as 0 dB.
     for (float v : Curve (2).GetValues())
         ASSERT_NEAR (v, 0.0f, 1.0e-4f);
+}
+
+// The filters' curves shown with "ShowFiltersButton" are the shares of the total drawn under them:
+// in dB they add up to it at every grid point. The shelves' q is the same Q in both (a 120 Hz,
+// +6 dB, q 0.7071 low shelf is 5.62 dB at 60 Hz in each, not 5.18 dB in its own curve).
+TEST_F (ContourFixture, FilterCurvesAddUpToTheTotalCurve)
+{
+    const corvane::shared::Filter low { 120.0f, 6.0f, 0.7071f }, mid { 1500.0f, 1.5f, 1.0f },
+                                  high { 8000.0f, -4.0f, 0.6f }, desk1 { 180.0f, -3.0f, 0.6f },
+                                  desk2 { 1800.0f, 1.0f, 0.6f };
+
+    const auto check = [this] (const char* family, int deskCurve)
+    {
+        const auto& total = Curve (6).GetValues();
+        ASSERT_TRUE (Curve (6).IsValid()) << family;
+        ASSERT_FALSE (total.empty()) << family;
+
+        for (int id : { 0, 1, deskCurve, 4, 5 })
+        {
+            ASSERT_TRUE (Curve (id).IsValid()) << family << " curve " << id;
+            ASSERT_EQ (Curve (id).GetValues().size(), total.size()) << family << " curve " << id;
+        }
+
+        float worst = 0.0f;
+
+        for (size_t i = 0; i < total.size(); ++i)
+        {
+            float sum = 0.0f;
+
+            for (int id : { 0, 1, deskCurve, 4, 5 })
+                sum += Curve (id).GetValues()[i];
+
+            worst = std::max (worst, std::abs (sum - total[i]));
+        }
+
+        EXPECT_LT (worst, 0.01f) << family;
+    };
+
+    const auto withBands = [&] (auto settings, float highPass)
+    {
+        settings.hpf_frequency = highPass;
+        settings.low_filter = low;
+        settings.mid_filter = mid;
+        settings.high_filter = high;
+        settings.active_preset = 2;
+        return settings;
+    };
+
+    auto cadrin = withBands (Defaults<Contour::CadrinSettings>(), 35.0f);
+    cadrin.desk_filter = desk1;
+    ShowSpeaker (Device (cadrinCode), cadrin);
+    check ("Cadrin", 2);
+
+    auto gavet = withBands (Defaults<Contour::GavetSettings>(), 50.0f);
+    gavet.desk_filter1 = desk1;
+    gavet.desk_filter2 = desk2;
+    ShowSpeaker (Device (gavetCode), gavet);
+    check ("Gavet", 3);
 }
 
 TEST_F (ContourFixture, HighPassOrderFollowsFamilyAndFrequency)

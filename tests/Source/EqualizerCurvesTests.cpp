@@ -141,7 +141,7 @@ TEST (EqualizerCurves, FilterParametersThatAreNotNumbersAreRefused)
     EXPECT_FALSE (unknownType.Compute());
 }
 
-TEST (EqualizerCurves, LowShelfWithSlopeOneLiftsTheBottom)
+TEST (EqualizerCurves, LowShelfLiftsTheBottom)
 {
     BiquadFilterCurve shelf;
     OnGrid (shelf);
@@ -155,6 +155,38 @@ TEST (EqualizerCurves, LowShelfWithSlopeOneLiftsTheBottom)
     EXPECT_NEAR (shelf.GetValues().front(), 6.0f, 0.05f);
     EXPECT_NEAR (shelf.GetValues().back(), 0.0f, 0.05f);
     EXPECT_NEAR (ValueNear (shelf, 1000.0f), 3.0f, 0.05f);
+}
+
+// A shelf band's q is the Q of the speakers' settings, as for the contour curve. Expected levels
+// from the audio-EQ cookbook's shelves with alpha = sin(w0)/(2Q) at 96 kHz (scipy.signal.freqz);
+// read as a shelf slope the same q gives the levels in the comment, 0.15 to 1 dB away.
+TEST (EqualizerCurves, ShelfBandsTakeTheirQAsAQ)
+{
+    const struct { int type; float frequency, gain, q, below, belowDb, above, aboveDb; } cases[] = {
+        { BiquadFilterCurve::LowShelf, 120.0f, 6.0f, 0.7071f, 60.0f, 5.6236f, 200.0f, 0.7255f },      // slope: 5.1756, 1.2159
+        { BiquadFilterCurve::HighShelf, 8000.0f, -4.0f, 0.6f, 4000.0f, -0.4939f, 16000.0f, -3.5662f }, // slope: -0.6481, -3.4179
+        { BiquadFilterCurve::LowShelf, 100.0f, -6.0f, 2.0f, 50.0f, -7.5353f, 200.0f, 1.5352f },        // slope: -6.5094, 0.5094
+    };
+
+    for (const auto& c : cases)
+    {
+        // Two grid points, exactly at the two frequencies asked.
+        BiquadFilterCurve shelf;
+        shelf.SetSize (2, 100);
+        shelf.SetFrequencyRange (c.below, c.above);
+        shelf.SetDbRange (-12.0f, 12.0f);
+        shelf.sampleRate = 96000.0f;
+        shelf.type[0] = c.type;
+        shelf.frequency[0] = c.frequency;
+        shelf.gainDb[0] = c.gain;
+        shelf.q[0] = c.q;
+        shelf.Update();
+
+        ASSERT_TRUE (shelf.IsValid());
+        ASSERT_EQ (shelf.GetValues().size(), 2u);
+        EXPECT_NEAR (shelf.GetValues()[0], c.belowDb, 0.005f) << c.frequency << " Hz q " << c.q << " at " << c.below;
+        EXPECT_NEAR (shelf.GetValues()[1], c.aboveDb, 0.005f) << c.frequency << " Hz q " << c.q << " at " << c.above;
+    }
 }
 
 TEST (EqualizerCurves, TwoSectionCurveSumsItsSections)

@@ -131,6 +131,28 @@ TEST (FilterDesign, ShelvesRiseToTheirGainOnTheirSide)
     EXPECT_NEAR (bankHigh[1], -3.0f, 1e-3f);
 }
 
+// The voice tables' shelves give a slope S, which the bank turns into the cookbook's
+// alpha = sin(w0)/2 * sqrt((A + 1/A)(1/S - 1) + 2). Expected levels from the cookbook's shelves at
+// 96 kHz (scipy.signal.freqz), at a quarter, half, one, two and four times the shelf frequency; a
+// slope above 1 overshoots on both sides. Read as a Q, the same numbers are 0.03 to 1.4 dB away.
+TEST (FilterDesign, BankShelvesTakeTheirThirdFieldAsASlope)
+{
+    const struct { int type; float gain, slope, frequency; float db[5]; } cases[] = {
+        { kSectionLowShelf, 6.0f, 0.5f, 1000.0f, { 5.6238f, 4.7557f, 3.0f, 1.24275f, 0.37269f } },
+        { kSectionHighShelf, -4.0f, 0.6f, 3000.0f, { -0.17186f, -0.66665f, -2.0f, -3.34241f, -3.84357f } },
+        { kSectionLowShelf, -8.0f, 1.5f, 2000.0f, { -8.16246f, -8.21673f, -4.0f, 0.21942f, 0.15712f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const float f = c.frequency;
+        const auto db = CascadeDb (BankOf ({ c.type, c.gain, c.slope, f }), Omegas ({ f / 4, f / 2, f, 2 * f, 4 * f }));
+
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_NEAR (db[i], c.db[i], 0.005f) << "type " << c.type << " slope " << c.slope << " point " << i;
+    }
+}
+
 TEST (FilterDesign, ButterworthSectionsUseTheirPolesAngles)
 {
     const double warped = WarpFrequency (100.0f, kRate);

@@ -201,7 +201,7 @@ def main():
         if kind == "peak":
             b, a = peaking(f0, gain, q, FILTER_RATE)
         else:
-            b, a = shelf(f0, gain, FILTER_RATE, kind == "highshelf", slope=q)
+            b, a = shelf(f0, gain, FILTER_RATE, kind == "highshelf", q=q)
         compare(f"biquad {kind} {f0} Hz {gain} dB q {q}", out, db_of(response([(b, a)], f, FILTER_RATE)), 0.005)
 
     out = run("biquad", "--section", "peak:160:-4:0.6", "--section", "peak:1800:1:0.6")

@@ -1,7 +1,7 @@
 // curves: prints one curve of the EQ graph as JSON, computed by the application's own curve
 // classes, for checking them against reference designs and for looking at them by hand.
 //
-//   curves biquad --section TYPE:F:G:Q [--section TYPE:F:G:Q]   TYPE peak, lowshelf, highshelf (q: slope)
+//   curves biquad --section TYPE:F:G:Q [--section TYPE:F:G:Q]   TYPE peak, lowshelf, highshelf (Q for all)
 //   curves highpass --order N --freq F
 //   curves contour --hpf F --order N --low F:Q:G --mid F:Q:G --high F:Q:G --desk1 F:Q:G --desk2 F:Q:G
 //   curves voice --device CODE --voice V
