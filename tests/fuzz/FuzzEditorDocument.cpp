@@ -4,6 +4,7 @@
 // that did not open must leave its file as it was. Headless: nothing is put on the desktop.
 
 #include "DocumentComponent.h"
+#include "FuzzScratchFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,12 +16,6 @@
 
 namespace
 {
-juce::File& environmentFolder()
-{
-    static juce::File folder;
-    return folder;
-}
-
 // The framework's message thread, set up once and never shut down (the fuzzer leaves through
 // exit()); the logger keeps the refused documents' lines out of the fuzzer's output; the editor's
 // settings and the documents live in a folder of this run's own.
@@ -32,12 +27,8 @@ struct Environment
     };
 
     Environment()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("calyra-fuzz-editor-" + juce::Uuid().toString()))
+        : folder (calyra::fuzzing::MakeScratchFolder ("calyra-fuzz-editor"))
     {
-        folder.createDirectory();
-        std::atexit ([] { environmentFolder().deleteRecursively(); });
-        environmentFolder() = folder;
         setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
         juce::Logger::setCurrentLogger (&quiet);
     }

@@ -5,6 +5,7 @@
 
 #include "firmware_upgrade_images.h"
 #include "firmware_upgrade_sequence.h"
+#include "FuzzScratchFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,11 +21,7 @@ namespace
 {
 const std::string& folder()
 {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/calyra-fuzz-images-XXXXXX";
-        const char* made = ::mkdtemp (pattern);
-        return std::string (made != nullptr ? made : "/tmp");
-    }();
+    static const std::string path = calyra::fuzzing::MakeScratchFolder ("calyra-fuzz-images");
     return path;
 }
 

@@ -5,6 +5,7 @@
 #include "firmware_upgrade_commands.h"
 #include "firmware_upgrade_eeprom.h"
 #include "firmware_upgrade_timing.h"
+#include "FuzzScratchFolder.h"
 
 #include <array>
 #include <cstddef>
@@ -21,9 +22,7 @@ namespace
 const std::string& image_folder()
 {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/calyra-fuzz-firmware-XXXXXX";
-        const char* made = ::mkdtemp (pattern);
-        std::string path = made != nullptr ? made : "/tmp";
+        std::string path = calyra::fuzzing::MakeScratchFolder ("calyra-fuzz-firmware");
 
         if (FILE* file = std::fopen ((path + "/image.bin").c_str(), "wb"))
         {

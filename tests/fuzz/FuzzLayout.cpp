@@ -3,6 +3,7 @@
 // nodes, asks for the editor's rows, and deletes everything. Any input must give a partial panel
 // or none, never a fault. Headless: nothing is put on the desktop.
 
+#include "FuzzScratchFolder.h"
 #include "Identifiers.h"
 #include "ToolkitResources.h"
 #include "Interface/Builder.h"
@@ -19,7 +20,8 @@ namespace
 {
 // The framework's message thread, set up once for the whole run and never shut down (the
 // fuzzer leaves through exit(), where the framework's own shutdown would run twice); the logger
-// keeps the skipped nodes' lines out of the fuzzer's output.
+// keeps the skipped nodes' lines out of the fuzzer's output; the toolkit's resources live in a
+// folder removed at exit.
 struct Environment
 {
     struct Quiet : juce::Logger
@@ -37,8 +39,7 @@ struct Environment
 
     juce::ScopedJuceInitialiser_GUI gui;
     Quiet quiet;
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("calyra-fuzz-layout-" + juce::String (juce::Time::currentTimeMillis())) };
+    juce::File folder { calyra::fuzzing::MakeScratchFolder ("calyra-fuzz-layout") };
     Corvane::Plexa::Resources::Ptr resources { new Corvane::Plexa::Resources() };
 };
 } // namespace
