@@ -106,6 +106,7 @@ protected:
 } // namespace
 
 //==============================================================================
+// Each command's report, and the time-out it is configured with for its writes and reads.
 TEST_F (Commands, EachCommandSendsItsBytesInA1025ByteReport)
 {
     struct Case
@@ -114,40 +115,46 @@ TEST_F (Commands, EachCommandSendsItsBytesInA1025ByteReport)
         std::vector<Bytes> replies;
         std::function<int (HidDevice*, std::uint8_t*, std::uint8_t*)> run;
         Bytes command;
+        int timeoutMs;
     };
 
     std::uint32_t value = 0;
     const std::vector<Case> cases {
         { "ERROR_STATUS", { romSecurity, romIdle }, [] (HidDevice* d, auto* o, auto* i) { return sdphost_hid_error_status (d, o, i); },
-          { 1, 0x05, 0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
+          { 1, 0x05, 0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }, 5000 },
         { "JUMP_ADDRESS", { romSecurity }, [] (HidDevice* d, auto* o, auto* i) { return sdphost_hid_jump_address (d, o, i, 0x20000400); },
-          { 1, 0x0B, 0x0B, 0x20, 0x00, 0x04, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
+          { 1, 0x0B, 0x0B, 0x20, 0x00, 0x04, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }, 5000 },
         { "GetProperty", { Property (1021) },
           [&value] (HidDevice* d, auto* o, auto* i) { return blhost_hid_get_property (d, o, i, 0x0B, &value); },
-          { 1, 0, 12, 0, 0x07, 0, 0, 2, 0x0B, 0, 0, 0, 0, 0, 0, 0 } },
+          { 1, 0, 12, 0, 0x07, 0, 0, 2, 0x0B, 0, 0, 0, 0, 0, 0, 0 }, 5000 },
         { "FillMemory", { Generic (5) },
           [] (HidDevice* d, auto* o, auto* i) { return blhost_hid_fill_memory (d, o, i, 0x20202000, 0xC1000207); },
-          { 1, 0, 16, 0, 0x05, 0, 0, 3, 0x00, 0x20, 0x20, 0x20, 4, 0, 0, 0, 0x07, 0x02, 0x00, 0xC1 } },
+          { 1, 0, 16, 0, 0x05, 0, 0, 3, 0x00, 0x20, 0x20, 0x20, 4, 0, 0, 0, 0x07, 0x02, 0x00, 0xC1 }, 5000 },
         { "ConfigureMemory", { Generic (0x11) }, [] (HidDevice* d, auto* o, auto* i) { return blhost_hid_configure_memory (d, o, i, 9); },
-          { 1, 0, 12, 0, 0x11, 0, 0, 2, 9, 0, 0, 0, 0x00, 0x20, 0x20, 0x20 } },
+          { 1, 0, 12, 0, 0x11, 0, 0, 2, 9, 0, 0, 0, 0x00, 0x20, 0x20, 0x20 }, 5000 },
         { "FlashEraseRegion", { Generic (2) },
           [] (HidDevice* d, auto* o, auto* i) { return blhost_hid_flash_erase_region (d, o, i, 0x60010000, 0x10000, 60000); },
-          { 1, 0, 16, 0, 0x02, 0, 0, 3, 0x00, 0x00, 0x01, 0x60, 0x00, 0x00, 0x01, 0x00, 0, 0, 0, 0 } },
+          { 1, 0, 16, 0, 0x02, 0, 0, 3, 0x00, 0x00, 0x01, 0x60, 0x00, 0x00, 0x01, 0x00, 0, 0, 0, 0 }, 60000 },
+        { "FlashEraseRegion, the caller's time-out", { Generic (2) },
+          [] (HidDevice* d, auto* o, auto* i) { return blhost_hid_flash_erase_region (d, o, i, 0x600F0000, 0x10000, 45000); },
+          { 1, 0, 16, 0, 0x02, 0, 0, 3, 0x00, 0x00, 0x0F, 0x60, 0x00, 0x00, 0x01, 0x00, 0, 0, 0, 0 }, 45000 },
         { "ReadMemory", { { 3, 0, 12, 0, 0xA3, 0, 0, 2, 0, 0, 0, 0, 25, 0, 0, 0 }, Bytes (29, 4), Generic (3) },
           [] (HidDevice* d, auto* o, auto* i) { return blhost_hid_read_memory (d, o, i, 25); },
-          { 1, 0, 16, 0, 0x03, 1, 0, 3, 0, 0, 0, 0, 25, 0, 0, 0, 0x11, 0x01, 0, 0 } },
+          { 1, 0, 16, 0, 0x03, 1, 0, 3, 0, 0, 0, 0, 25, 0, 0, 0, 0x11, 0x01, 0, 0 }, 5000 },
         { "Reset", { Generic (0x0B) }, [] (HidDevice* d, auto* o, auto* i) { return blhost_hid_reset (d, o, i); },
-          { 1, 0, 4, 0, 0x0B, 0, 0, 0 } },
+          { 1, 0, 4, 0, 0x0B, 0, 0, 0 }, 1000 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        take_firmware_timeouts();
         ScriptedPeer peer ({ c.replies });
         EXPECT_EQ (c.run (peer.device.get(), out.data(), in.data()), 0);
         peer.Join();
         ASSERT_EQ (peer.received.size(), 1u);
         ExpectReport (peer.received[0], c.command);
+        EXPECT_EQ (Runs (take_firmware_timeouts()), std::vector<int> { c.timeoutMs }) << "the time-out of every write and read";
     }
 
     EXPECT_EQ (value, 1021u);
@@ -160,6 +167,7 @@ TEST_F (Commands, WriteFileSendsTheHeaderAndTheFileIn1024ByteReports)
     for (const std::size_t size : { 0u, 1u, 1024u, 1025u, 2049u })
     {
         SCOPED_TRACE (size);
+        take_firmware_timeouts();
         const auto image = folder.Add ("loader.bin", size);
         const std::size_t reports = (size + 1023) / 1024;
         std::vector<std::vector<Bytes>> script (1 + reports);
@@ -184,6 +192,7 @@ TEST_F (Commands, WriteFileSendsTheHeaderAndTheFileIn1024ByteReports)
         }
 
         EXPECT_EQ (sent, image);
+        EXPECT_EQ (Runs (take_firmware_timeouts()), std::vector<int> { 45000 }) << "the long time-out for the whole transfer";
     }
 
     // A missing file: 1, nothing sent.

@@ -150,6 +150,11 @@ TEST_F (Sequences, TheFullImageGoesBodyFirstThenItsBootHeader)
     EXPECT_TRUE (HasRow (*recorder, "firmware_upgrade_gavet", "blhost_hid_fill_memory(0x20202004, 0x40010000, 5000) of Irvast,SN-G", 38));
     EXPECT_TRUE (HasRow (*recorder, "firmware_upgrade_gavet", "exit_peacefully Irvast,SN-G", 100));
     EXPECT_TRUE (board.violations().empty());
+
+    // The time-outs each command is given, stage by stage: the ROM's status, the flashloader's
+    // transfer, the jump and the flashloader's set-up, the erase and the body, the boot header,
+    // the tag's erase and write, the reset.
+    EXPECT_EQ (Runs (take_firmware_timeouts()), (std::vector<int> { 5000, 45000, 5000, 60000, 20000, 45000, 1000 }));
 }
 
 //==============================================================================
