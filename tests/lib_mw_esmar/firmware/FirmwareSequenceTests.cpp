@@ -127,6 +127,24 @@ TEST_F (Sequences, ACadrinUpdateFromRomBootModeWritesTheUpdateAndTheTagLast)
     EXPECT_TRUE (HasRow (*recorder, "firmware_upgrade_cadrin", "successfully completed of Rulvan,SN-L", 100));
     EXPECT_EQ (Count (CommandTags (board), 0x02), 16) << "15 sectors, then the tag sector again";
 
+    // Every row's progress in order: the ROM and flashloader steps, the 15 sector erases at
+    // 46 + 2i, the update image, the tag, the reset at 94, success and exit at 100.
+    std::vector<int> progress { 0, 14, 16, 18, 20, 25, 30, 32, 34, 36, 38, 40, 42, 42 };
+
+    for (int i = 0; i < 15; ++i)
+        progress.push_back (46 + 2 * i);
+
+    progress.insert (progress.end(), { 76, 90, 91, 94, 100, 100 });
+    std::vector<int> rowProgress;
+
+    for (const auto& row : rows)
+        rowProgress.push_back (row.second);
+
+    EXPECT_EQ (rowProgress, progress);
+    EXPECT_EQ (Rows (rows.end() - 3, rows.end()), (Rows { { "blhost_hid_reset() of Rulvan,SN-L", 94 },
+                                                          { "successfully completed of Rulvan,SN-L", 100 },
+                                                          { "exit_peacefullyRulvan,SN-L", 100 } }));
+
     // Pauses: five 2 s waits are two presence checks and two opens, then 200 ms before every try
     // and command, and 1 s before the success row.
     const auto pauses = take_firmware_pauses();
