@@ -425,6 +425,64 @@ TEST_F (Commands, WriteMemorySendsTheRangeWithProgressRows)
     EXPECT_TRUE (board.violations().empty());
 }
 
+// The first reply of a write says whether the flashloader takes the data: one that refuses the
+// command ends the write before any data go, checked or not (a refused register write resets
+// nothing). A first reply that never came still lets the unchecked write send its data.
+TEST_F (Commands, AWriteTheFlashloaderRefusesFailsBeforeItsData)
+{
+    struct Case
+    {
+        const char* name;
+        bool checked;
+        std::vector<std::vector<Bytes>> script;   // replies per report: the command, then the data report
+        int result;
+        std::size_t reportsSent;
+        int timeoutMs;
+    };
+
+    const Bytes refused = Generic (4, 10200);
+    const Bytes good = Generic (4);
+    Bytes otherTag = good;
+    otherTag[4] = 0xA7;
+
+    // A data report that should not have gone is still taken in by the script's last entry.
+    const std::vector<Case> cases {
+        { "checked, taken", true, { { good }, { good } }, 0, 2, 20000 },
+        { "checked, refused", true, { { refused }, {} }, 41, 1, 20000 },
+        { "checked, answered with another tag", true, { { otherTag }, {} }, 41, 1, 20000 },
+        { "unchecked, taken", false, { { good }, {} }, 0, 2, 45000 },
+        { "unchecked, refused", false, { { refused }, {} }, 41, 1, 45000 },
+        { "unchecked, no first reply", false, { {}, {} }, 41, 2, 45000 },
+    };
+
+    FirmwareFolder folder;
+    folder.Write ("register.bin", { 1, 0, 0, 0x80 });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LogRecorder::Clear();
+        take_firmware_timeouts();
+        ScriptedPeer peer (c.script);
+        const int result = c.checked ? blhost_hid_write_memory (peer.device.get(), out.data(), in.data(), 0x401C0004, "register.bin", 1021,
+                                                                20000, 0, 0, 0, 0, folder.path().c_str())
+                                     : blhost_hid_write_memory_without_check (peer.device.get(), out.data(), in.data(), 0x401C0004,
+                                                                              "register.bin", 1021, 20000, 0, 0, 0, 0, folder.path().c_str());
+        peer.Join();
+
+        EXPECT_EQ (result, c.result);
+        EXPECT_EQ (peer.received.size(), c.reportsSent) << "the command, then the data report only when it may go";
+        EXPECT_EQ (Runs (take_firmware_timeouts()), std::vector<int> { c.timeoutMs });
+
+        if (c.result != 0 && c.reportsSent == 1)
+        {
+            const auto rows = RowsOf (recorder, c.checked ? "blhost_hid_write_memory" : "blhost_hid_write_memory_without_check");
+            EXPECT_TRUE (std::any_of (rows.begin(), rows.end(), [] (const auto& r) { return r.first.rfind ("write memory refused", 0) == 0; }))
+                << "the refusal is logged";
+        }
+    }
+}
+
 TEST_F (Commands, WriteMemorySendsEveryByteOfALongRangeInOrder)
 {
     // Ranges of many reports, with ends that fall inside a report: each report carries the next
