@@ -304,13 +304,15 @@ int write_memory (const char* function, bool checked, HidDevice* dev, std::uint8
 
         const auto p = std::llround (report * step);
 
+        // Each row names the address of the first byte it covers; the next starts behind this report.
         if (p > lastProgress)
         {
             lastProgress = p;
             MW_LOG_RECORD (commandsSourceFile, "firmware_upgrade",
-                           "blhost_hid_write_memory(" + std::to_string (address) + "," + name + ") " + result_name (RESULTLIST_OK),
+                           "blhost_hid_write_memory(" + std::to_string (rowAddress) + "," + name + ") " + result_name (RESULTLIST_OK),
                            progressFrom + static_cast<int> (p));
-            address += 1025;
+            const auto sentBytes = std::min<std::uint64_t> (range.count, (static_cast<std::uint64_t> (report) + 1) * static_cast<std::uint64_t> (packetSize));
+            rowAddress = startAddress + static_cast<std::uint32_t> (sentBytes);
         }
     });
 

@@ -383,11 +383,13 @@ TEST_F (Commands, WriteMemorySendsTheRangeWithProgressRows)
     EXPECT_EQ (blhost_hid_write_memory (dev.get(), out.data(), in.data(), 0x60000000, "image.bin", 1021, 60000, 76, 88, 0, 0,
                                         folder.path().c_str()),
                0);
+    // Each row names the address of the first byte it covers: the first reports 0 and 1, the
+    // others one report each (0x60000000 + 2042, + 3063, + 4084).
     EXPECT_EQ (RowsOf (recorder, "firmware_upgrade"), (std::vector<std::pair<std::string, int>> {
                                                            { "blhost_hid_write_memory(1610612736,image.bin) ResultList Ok", 78 },
-                                                           { "blhost_hid_write_memory(1610613761,image.bin) ResultList Ok", 81 },
-                                                           { "blhost_hid_write_memory(1610614786,image.bin) ResultList Ok", 83 },
-                                                           { "blhost_hid_write_memory(1610615811,image.bin) ResultList Ok", 86 } }));
+                                                           { "blhost_hid_write_memory(1610614778,image.bin) ResultList Ok", 81 },
+                                                           { "blhost_hid_write_memory(1610615799,image.bin) ResultList Ok", 83 },
+                                                           { "blhost_hid_write_memory(1610616820,image.bin) ResultList Ok", 86 } }));
     EXPECT_TRUE (HasRow (recorder, "blhost_hid_write_memory", "file_length() 5000", 0));
     EXPECT_EQ (board.flash (0x60000000, 5000), image);
 
