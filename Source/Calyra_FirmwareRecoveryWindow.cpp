@@ -160,8 +160,9 @@ void FirmwareRecoveryComponent::DeviceDFUNumChanged (int count)
     DDBG ("DFU Scan result, num devices: " + juce::String (count));
 
     // A count that comes back while a recovery runs (a second click before the first count
-    // arrived) must neither replace the running job nor switch the page under it.
-    if (state == Recovering || jobRunning)
+    // arrived) must neither replace the running job nor switch the page under it; nor may a late
+    // one replace a result page, or start a recovery nobody asked for under its CLOSE button.
+    if (state == Recovering || state == Success || state == Failure || jobRunning)
         return;
 
     if (count == 0)

@@ -271,3 +271,43 @@ TEST_F (RecoveryWindow, AFailedRecoveryEndsOnTheFailurePage)
     EXPECT_EQ (closes, 1);
     EXPECT_EQ (host.GetNumModalWindows(), 0);
 }
+
+// Once a result page shows, a late count (a second click before the first count came back)
+// changes nothing: no second recovery starts under the CLOSE button, and the result stays.
+TEST_F (RecoveryWindow, ACountOnAResultPageChangesNothing)
+{
+    for (const int outcome : { 0, 1 })
+    {
+        SCOPED_TRACE (outcome == 0 ? "success page" : "failure page");
+        results.clear();
+        StartRecovering();
+        proxy.Release (outcome);
+        ASSERT_TRUE (PumpMessagesUntil ([&] { return ! results.isEmpty(); }));
+
+        auto& component = window->GetComponent();
+        const int resultState = outcome == 0 ? 2 : 3;
+        const auto title = Part<juce::Label> ("Title")->getText();
+        auto* finished = holder.GetBackgroundJob();
+        ASSERT_EQ (component.GetState(), resultState);
+
+        for (const int count : { 1, 0, 2 })
+        {
+            SCOPED_TRACE (count);
+            Count (count);
+            EXPECT_EQ (component.GetState(), resultState);
+            EXPECT_EQ (holder.GetBackgroundJob(), finished) << "no job was started";
+            EXPECT_FALSE (proxy.waiting.load());
+            EXPECT_EQ (Part<juce::Label> ("Title")->getText(), title);
+            EXPECT_FALSE (Part<juce::Label> ("UpdatingLabel")->isVisible());
+            EXPECT_TRUE (Part<LambdaButton> ("StartButton")->isEnabled());
+            EXPECT_TRUE (window->getCloseButton()->isEnabled());
+            EXPECT_EQ (component.GetBuilder()->GetProperty ("StartButton", "LambdaButtonTextPainter")["Text"].toString(), "CLOSE");
+        }
+
+        EXPECT_EQ (results.size(), 1);
+
+        // Back to the instructions for the next round, as a new window would start.
+        component.SetState (0);
+        component.RefreshWindow();
+    }
+}
