@@ -80,6 +80,12 @@ void PageComponent::JobFinished (int ok)
         onFinished (ok != 0, ok != 0 ? texts.successText : texts.failureText);
 }
 
+void PageComponent::PaintText (juce::Graphics& g, juce::Rectangle<int> area, PageText text)
+{
+    paintedText = std::move (text);
+    DrawRuns (g, area, paintedText);
+}
+
 void PageComponent::ShowPageParts (const Parts& parts, bool running, bool resultPage, bool success, const juce::String& title)
 {
     ShowRunningParts (parts, running);

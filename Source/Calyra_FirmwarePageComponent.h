@@ -55,6 +55,10 @@ public:
 
     PlexaLayout::Interface::Builder* GetBuilder() const noexcept   { return builder.get(); }
 
+    /** The text the page's painter drew last (empty before the first paint): what a person reads
+        on the page, for checks that do not go through pixels. */
+    const PageText& GetPaintedText() const noexcept   { return paintedText; }
+
     /** Called with the job's outcome and its result text. */
     ResultCallback onFinished;
 
@@ -83,6 +87,9 @@ protected:
         on a result page also the icon, the title and the button that closes the window. */
     void ShowPageParts (const Parts& parts, bool running, bool resultPage, bool success, const juce::String& title);
 
+    /** Draws the page text into the area and keeps it as the painted text. */
+    void PaintText (juce::Graphics& g, juce::Rectangle<int> area, PageText text);
+
     std::unique_ptr<PlexaLayout::Interface::Builder> builder;
     BackgroundJobHolder* jobHolder = nullptr;
     DeviceManagerBase* hub = nullptr;
@@ -97,6 +104,7 @@ private:
     void timerCallback() override;
 
     Texts texts;
+    PageText paintedText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PageComponent)
 };

@@ -185,14 +185,14 @@ bool IsSupported (int deviceCode)
     return LatestVersion (deviceCode).isNotEmpty();
 }
 
-void DrawRuns (juce::Graphics& g, juce::Rectangle<int> area, std::initializer_list<Run> runs, float lineSpacing)
+void DrawRuns (juce::Graphics& g, juce::Rectangle<int> area, const PageText& pageText)
 {
     juce::AttributedString text;
     text.setJustification (juce::Justification::centredTop);
     text.setWordWrap (juce::AttributedString::byWord);
-    text.setLineSpacing (lineSpacing);
+    text.setLineSpacing (pageText.lineSpacing);
 
-    for (const auto& run : runs)
+    for (const auto& run : pageText.runs)
         text.append (run.text, run.font, juce::Colour (run.colour));
 
     text.draw (g, area.toFloat());

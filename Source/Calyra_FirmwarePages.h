@@ -105,8 +105,15 @@ struct Run
     juce::uint32 colour;
 };
 
+/** A page text: its runs in order and the spacing between its lines. */
+struct PageText
+{
+    std::vector<Run> runs;
+    float lineSpacing = 0.0f;
+};
+
 /** Draws the runs centred at the top of the area. */
-void DrawRuns (juce::Graphics& g, juce::Rectangle<int> area, std::initializer_list<Run> runs, float lineSpacing);
+void DrawRuns (juce::Graphics& g, juce::Rectangle<int> area, const PageText& text);
 
 /** Installs the paint function on "Instructions" and repaints it. */
 void SetPagePainter (const Parts& parts, Plexa::LambdaComponent::GraphicsHook painter);

@@ -101,44 +101,44 @@ void FirmwareRecoveryComponent::PaintInstructions (juce::Graphics& g, juce::Rect
     switch (pageState)
     {
         case Recovering:
-            DrawRuns (g, area, {
+            PaintText (g, area, { {
                 { "WARNING\n", boldFont, Colours::white },
                 { "Do not disconnect the device during the firmware recovery.", regularFont, Colours::grey },
-            }, 0.0f);
+            }, 0.0f });
             return;
 
         case Success:
             if (devices->empty())
             {
-                DrawRuns (g, area, {
+                PaintText (g, area, { {
                     { "\n\nRecovery was successful! \n Please power cycle the device to complete the process.", regularFont, Colours::grey },
-                }, 5.0f);
+                }, 5.0f });
                 return;
             }
 
-            DrawRuns (g, area, {
+            PaintText (g, area, { {
                 { "\n\n" + GetFamilyPrefix (devices->front()) + productName + " - Serial Number " + serialText, regularFont, Colours::grey },
                 { "\nLatest Firmware Version " + latestVersion, regularFont, Colours::white },
-            }, 5.0f);
+            }, 5.0f });
             return;
 
         case Failure:
-            DrawRuns (g, area, {
+            PaintText (g, area, { {
                 { "\nFirmware recovery failed.\nPlease use only USB cable included with your Brisa unit and disconnect any other device "
                   "that could affect the recovery process (e.g. other USB devices, hubs, cable extensions, etc.)\nTry turning the "
                   "speaker off and on again, then retry the firmware recovery process.\nIf the problems perists, please contact "
                   "technical support.", regularFont, Colours::grey },
-            }, 5.0f);
+            }, 5.0f });
             return;
 
         default:
-            DrawRuns (g, area, {
+            PaintText (g, area, { {
                 { "This is a Firmware recovery procedure to be used in case your Brisa device is not working properly with the "
                   "front LED lit steady blue. Make sure to connect only that unit to the USB ports and click START RECOVERY.\n\n",
                   regularFont, Colours::grey },
                 { "WARNING\n", boldFont, Colours::white },
                 { "Disconnect any other Brisa device before starting the firmware recovery.", regularFont, Colours::grey },
-            }, 0.0f);
+            }, 0.0f });
             return;
     }
 }
@@ -160,8 +160,9 @@ void FirmwareRecoveryComponent::DeviceDFUNumChanged (int count)
     DDBG ("DFU Scan result, num devices: " + juce::String (count));
 
     // A count that comes back while a recovery runs (a second click before the first count
-    // arrived) must neither replace the running job nor switch the page under it.
-    if (state == Recovering || jobRunning)
+    // arrived) must neither replace the running job nor switch the page under it; nor may a late
+    // one replace a result page, or start a recovery nobody asked for under its CLOSE button.
+    if (state == Recovering || state == Success || state == Failure || jobRunning)
         return;
 
     if (count == 0)

@@ -20,8 +20,9 @@ namespace Corvane::Products::Calyra::Windows
     The firmware recovery window's content. START RECOVERY asks the hub how many speakers wait in
     boot mode; with exactly one it runs the recovery as a background job held by the opener's job
     holder, with a progress bar, and the job's end reaches the result callback. Zero or several
-    speakers give a status line and no job. A count that arrives while a recovery runs is only
-    logged: the running recovery is never cut off.
+    speakers give a status line and no job. A count that arrives while a recovery runs, or once a
+    result page shows, is only logged: the running recovery is never cut off, and the result stays
+    until the user closes the window.
 */
 class FirmwareRecoveryComponent : public FirmwarePages::PageComponent
 {

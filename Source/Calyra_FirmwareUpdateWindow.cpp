@@ -118,7 +118,7 @@ void FirmwareUpdateComponent::PaintInstructions (juce::Graphics& g, juce::Rectan
         boldFont.setBold (true);
         const auto* notice = pageState == Ready ? "Disconnect any other Brisa Device before starting the firmware update."
                                                 : "Do not disconnect the device during the firmware update.";
-        DrawRuns (g, area, {
+        PaintText (g, area, { {
             { "In order to use this device with ", regularFont, Colours::grey },
             { "CALYRA", boldFont, Colours::white },
             { juce::String (juce::CharPointer_UTF8 ("\xe2\x84\xa2")), juce::Font (12.0f), Colours::white },
@@ -128,7 +128,7 @@ void FirmwareUpdateComponent::PaintInstructions (juce::Graphics& g, juce::Rectan
             { "\n\n\nDEVICE\n" + prefix + productName + " - Serial Number " + serialText + "\n", regular10, Colours::grey },
             { "Firmware Version " + currentVersion + "\n", regular10, Colours::grey },
             { "Latest Version " + latestVersion, regular10, Colours::white },
-        }, 0.0f);
+        }, 0.0f });
         return;
     }
 
@@ -137,11 +137,11 @@ void FirmwareUpdateComponent::PaintInstructions (juce::Graphics& g, juce::Rectan
     const auto version = devices->empty() ? juce::String() : devices->front().fwVersion.text;
     const bool success = pageState == Success;
 
-    DrawRuns (g, area, {
+    PaintText (g, area, { {
         { "\nDEVICE\n" + (success ? prefix : juce::String()) + productName + " - Serial Number " + serialText + "\n", regularFont, Colours::grey },
         { "Firmware Version " + version + "\n", regularFont, success ? Colours::success : Colours::failure },
         { "Latest Version " + latestVersion, regularFont, Colours::white },
-    }, 5.0f);
+    }, 5.0f });
 }
 
 void FirmwareUpdateComponent::StartUpdate()

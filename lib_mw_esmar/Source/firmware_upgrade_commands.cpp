@@ -282,11 +282,20 @@ int write_memory (const char* function, bool checked, HidDevice* dev, std::uint8
         if (checked)
             return RESULTLIST_ERROR_HIDAPI;
 
+        // Without a word from the flashloader the data still go: it may be listening.
         result = RESULTLIST_ERROR_HIDAPI;
+    }
+    else if (! is_good_response (in, firstReply, bl_generic_response))
+    {
+        // A flashloader that refuses the command takes no data: what follows would land nowhere,
+        // and a register write it refused has not reset anything.
+        log_command (function, "write memory refused " + std::to_string (firstReply) + " bytes, status "
+                                   + (firstReply >= 12 ? std::to_string (get_le32 (in + 8)) : std::string ("none")));
+        return RESULTLIST_ERROR_HIDAPI;
     }
 
     long long lastProgress = 0;
-    std::uint32_t address = startAddress;
+    std::uint32_t rowAddress = startAddress;
     const std::string name = fileName;
 
     const bool sent = send_data_reports (dev, out, range, packetSize, timeoutMs, [&] (int report) {
@@ -295,13 +304,15 @@ int write_memory (const char* function, bool checked, HidDevice* dev, std::uint8
 
         const auto p = std::llround (report * step);
 
+        // Each row names the address of the first byte it covers; the next starts behind this report.
         if (p > lastProgress)
         {
             lastProgress = p;
             MW_LOG_RECORD (commandsSourceFile, "firmware_upgrade",
-                           "blhost_hid_write_memory(" + std::to_string (address) + "," + name + ") " + result_name (RESULTLIST_OK),
+                           "blhost_hid_write_memory(" + std::to_string (rowAddress) + "," + name + ") " + result_name (RESULTLIST_OK),
                            progressFrom + static_cast<int> (p));
-            address += 1025;
+            const auto sentBytes = std::min<std::uint64_t> (range.count, (static_cast<std::uint64_t> (report) + 1) * static_cast<std::uint64_t> (packetSize));
+            rowAddress = startAddress + static_cast<std::uint32_t> (sentBytes);
         }
     });
 

@@ -62,14 +62,18 @@ int blhost_hid_read_memory (HidDevice* dev, std::uint8_t* out, std::uint8_t* in,
 
 /** Writes file bytes [first_file_byte, end_file_byte) (end 0: to the end of the file) to
     start_address in packets of packet_size, with progress records from progress_from to
-    progress_to. An empty range, or one outside the file, is refused with 1 before anything is sent.
+    progress_to. An empty range, or one outside the file, is refused with 1 before anything is sent;
+    a flashloader that refuses the command (its first reply not a good generic response) gives 41
+    before any data go. Each progress record names the address of the first byte it covers.
 */
 int blhost_hid_write_memory (HidDevice* dev, std::uint8_t* out, std::uint8_t* in, std::uint32_t start_address,
                              const char* file_name, int packet_size, int timeout_ms, int progress_from, int progress_to,
                              std::uint32_t first_file_byte, std::uint32_t end_file_byte, const char* folder = nullptr);
 
 /** The same without progress records and without reading the final response (its one use is a
-    register write that resets the processor); 45000 ms time-outs.
+    register write that resets the processor); 45000 ms time-outs. A refused command is still 41:
+    the flashloader took nothing, so nothing was reset. A first reply that never came gives 41 too,
+    but the data are sent all the same.
 */
 int blhost_hid_write_memory_without_check (HidDevice* dev, std::uint8_t* out, std::uint8_t* in, std::uint32_t start_address,
                                            const char* file_name, int packet_size, int timeout_ms, int progress_from,

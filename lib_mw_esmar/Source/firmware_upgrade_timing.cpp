@@ -11,6 +11,15 @@ namespace
 std::mutex timingLock;
 firmware_timing currentTiming;
 std::vector<int> recordedPauses;
+std::vector<int> recordedTimeouts;
+
+std::vector<int> take_recorded_waits (std::vector<int>& recorded)
+{
+    std::lock_guard<std::mutex> lock (timingLock);
+    std::vector<int> taken;
+    taken.swap (recorded);
+    return taken;
+}
 } // namespace
 
 void set_firmware_timing (const firmware_timing& timing)
@@ -18,6 +27,7 @@ void set_firmware_timing (const firmware_timing& timing)
     std::lock_guard<std::mutex> lock (timingLock);
     currentTiming = timing;
     recordedPauses.clear();
+    recordedTimeouts.clear();
 }
 
 firmware_timing get_firmware_timing()
@@ -28,10 +38,12 @@ firmware_timing get_firmware_timing()
 
 std::vector<int> take_firmware_pauses()
 {
-    std::lock_guard<std::mutex> lock (timingLock);
-    std::vector<int> pauses;
-    pauses.swap (recordedPauses);
-    return pauses;
+    return take_recorded_waits (recordedPauses);
+}
+
+std::vector<int> take_firmware_timeouts()
+{
+    return take_recorded_waits (recordedTimeouts);
 }
 
 void firmware_pause (int milliseconds)
@@ -54,7 +66,16 @@ void firmware_pause (int milliseconds)
 
 int firmware_timeout (int milliseconds)
 {
-    const auto timing = get_firmware_timing();
+    firmware_timing timing;
+
+    {
+        std::lock_guard<std::mutex> lock (timingLock);
+        timing = currentTiming;
+
+        if (timing.record_timeouts)
+            recordedTimeouts.push_back (milliseconds);
+    }
+
     const auto scaled = static_cast<int> (std::llround (std::max (0, milliseconds) * std::max (0.0, timing.timeout_scale)));
     return std::max (scaled, timing.minimum_timeout_ms);
 }

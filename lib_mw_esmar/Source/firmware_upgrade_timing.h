@@ -1,8 +1,8 @@
 #pragma once
 
 // Every pause and time-out of the firmware upgrade goes through here: the product's values by
-// default; tests record the pauses asked for and shrink the real waits, so a run with five tries
-// of five 2 s pauses takes milliseconds.
+// default; tests record the pauses and time-outs asked for and shrink the real waits, so a run
+// with five tries of five 2 s pauses takes milliseconds and the values asked for stay visible.
 
 #include <vector>
 
@@ -12,6 +12,7 @@ struct firmware_timing
     double timeout_scale = 1.0;   ///< a command time-out really lasts asked × scale ...
     int minimum_timeout_ms = 0;   ///< ... but at least this long
     bool record_pauses = false;   ///< keep every pause asked for, in milliseconds
+    bool record_timeouts = false; ///< keep every time-out asked for, in milliseconds, before scaling
 };
 
 /** Installs the timing; the recorded pauses start empty. Safe from any thread. */
@@ -20,6 +21,9 @@ firmware_timing get_firmware_timing();
 
 /** The pauses asked for since set_firmware_timing (when recording), and forgets them. */
 std::vector<int> take_firmware_pauses();
+
+/** The time-outs asked for since set_firmware_timing (when recording), and forgets them. */
+std::vector<int> take_firmware_timeouts();
 
 /** The pause between two tries of a command or a step, in milliseconds. */
 constexpr int firmwareTryPauseMs = 200;

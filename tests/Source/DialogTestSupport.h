@@ -9,6 +9,7 @@
 #include "SnapshotSupport.h"
 
 #include <Calyra_DeviceManagerBase.h>
+#include <Calyra_FirmwarePages.h>
 #include <Calyra_LayoutFactory.h>
 #include <Calyra_LookAndFeel.h>
 #include <Interface/CustomFactory.h>
@@ -75,6 +76,42 @@ struct DialogFixture : ::testing::Test
     ShellEnvironment env;
     Corvane::Plexa::ModalHolder host;
 };
+
+/** One run a firmware page should paint: its text, font and colour. */
+struct ExpectedRun
+{
+    juce::String text;
+    juce::Font font;
+    juce::uint32 colour;
+};
+
+inline juce::String DescribeFont (const juce::Font& font)
+{
+    return font.getTypefaceName() + " " + font.getTypefaceStyle() + " " + juce::String (font.getHeightInPoints(), 2) + " pt";
+}
+
+/** The runs a firmware page's painter was given, compared with the expected ones run by run. */
+inline void ExpectPaintedText (const Corvane::Products::Calyra::Windows::FirmwarePages::PageText& painted,
+                               const std::vector<ExpectedRun>& expected, float lineSpacing)
+{
+    EXPECT_EQ (painted.lineSpacing, lineSpacing);
+    ASSERT_EQ (painted.runs.size(), expected.size());
+
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE ("run " + std::to_string (i + 1));
+        EXPECT_EQ (painted.runs[i].text, expected[i].text);
+        EXPECT_TRUE (painted.runs[i].font == expected[i].font)
+            << DescribeFont (painted.runs[i].font) << " instead of " << DescribeFont (expected[i].font);
+        EXPECT_EQ (juce::Colour (painted.runs[i].colour), juce::Colour (expected[i].colour));
+    }
+}
+
+/** The pages' fonts as the window's look gives them: the shared font cache's Roboto at points. */
+inline juce::Font PageFont (const char* file, float points)
+{
+    return Corvane::Products::Calyra::Windows::DialogWindows::SharedFont (juce::String ("Fonts/") + file, points);
+}
 
 /** Stands in for the device command proxy, the hub's first listener: records the requests; an
     upgrade or recovery reports a progress and then waits until the test releases it with a result. */

@@ -14,6 +14,11 @@ using Corvane::HW::DeviceInfo;
 using Corvane::Plexa::LambdaButton;
 using Corvane::Plexa::LambdaComponent;
 
+namespace calyra::testing
+{
+using PageText = Corvane::Products::Calyra::Windows::FirmwarePages::PageText;
+}
+
 namespace
 {
 const char* const noUnitText = "No units in DFU mode detected. Please connect a single unit only (front LED lit steady blue) and retry.";
@@ -72,6 +77,19 @@ struct RecoveryWindow : calyra::testing::DialogFixture
         ASSERT_TRUE (PumpMessagesUntil ([&] { return proxy.waiting.load(); }));
     }
 
+    const calyra::testing::PageText& Painted()   { return window->GetComponent().GetPaintedText(); }
+
+    /** The instructions of states 0, 4 and 5. */
+    static std::vector<calyra::testing::ExpectedRun> InstructionRuns()
+    {
+        const auto regular = calyra::testing::PageFont ("Roboto-Regular.ttf", 11.0f);
+        return { { "This is a Firmware recovery procedure to be used in case your Brisa device is not working properly with the "
+                   "front LED lit steady blue. Make sure to connect only that unit to the USB ports and click START RECOVERY.\n\n",
+                   regular, 0xffb3b3b3 },
+                 { "WARNING\n", calyra::testing::PageFont ("Roboto-Bold.ttf", 12.0f), 0xffffffff },
+                 { "Disconnect any other Brisa device before starting the firmware recovery.", regular, 0xffb3b3b3 } };
+    }
+
     DeviceManagerBase hub;
     calyra::testing::ProxyStandIn proxy { hub };
     BackgroundJobHolder holder;
@@ -92,6 +110,7 @@ TEST_F (RecoveryWindow, OpensOnTheInstructionsPage)
     EXPECT_TRUE (Part<LambdaButton> ("StartButton")->isVisible());
     EXPECT_EQ (component.GetBuilder()->GetProperty ("StartButton", "LambdaButtonTextPainter")["Text"].toString(), "START RECOVERY");
     Snapshot ("recovery-page-0");
+    calyra::testing::ExpectPaintedText (Painted(), InstructionRuns(), 0.0f);
 }
 
 // Counts 0, 2 and -1: a status line or nothing, and never a job; START RECOVERY stays.
@@ -117,7 +136,10 @@ TEST_F (RecoveryWindow, CountsOtherThanOneStartNoJob)
         EXPECT_EQ (holder.GetBackgroundJob(), nullptr);
 
         if (c.snapshot != nullptr)
+        {
             Snapshot (c.snapshot);
+            calyra::testing::ExpectPaintedText (Painted(), InstructionRuns(), 0.0f);
+        }
     }
 
     EXPECT_TRUE (LogHas ("DFU Scan done: No DFU devices found"));
@@ -163,6 +185,11 @@ TEST_F (RecoveryWindow, OneUnitIsRecoveredToTheSuccessPage)
     ASSERT_TRUE (PumpMessagesUntil ([&] { return bar->getWidth() == track->getWidth() / 4; }));
     EXPECT_TRUE (LogHas ("Firmware recovery progress...0.25"));
     Snapshot ("recovery-page-1");
+    const auto regular = calyra::testing::PageFont ("Roboto-Regular.ttf", 11.0f);
+    calyra::testing::ExpectPaintedText (Painted(),
+                                        { { "WARNING\n", calyra::testing::PageFont ("Roboto-Bold.ttf", 12.0f), 0xffffffff },
+                                          { "Do not disconnect the device during the firmware recovery.", regular, 0xffb3b3b3 } },
+                                        0.0f);
 
     proxy.Release (0);
     ASSERT_TRUE (PumpMessagesUntil ([&] { return ! results.isEmpty(); }));
@@ -177,6 +204,9 @@ TEST_F (RecoveryWindow, OneUnitIsRecoveredToTheSuccessPage)
     EXPECT_EQ (Part<juce::Label> ("Title")->getText(), "FIRMWARE RECOVERY SUCCESS!");
     EXPECT_TRUE (window->GetDevices().empty());
     Snapshot ("recovery-page-2-no-speaker");
+    calyra::testing::ExpectPaintedText (
+        Painted(), { { "\n\nRecovery was successful! \n Please power cycle the device to complete the process.", regular, 0xffb3b3b3 } },
+        5.0f);
 
     // The speaker comes back (and another is connected after it): the first one is named.
     hub.DeviceConnected ({ DeviceInfo (138, "4242"), DeviceInfo (191, "77") });
@@ -184,6 +214,10 @@ TEST_F (RecoveryWindow, OneUnitIsRecoveredToTheSuccessPage)
     ASSERT_EQ (window->GetDevices().size(), 2u);
     EXPECT_EQ (window->GetDevices().front().serialNumber, "4242");
     Snapshot ("recovery-page-2");
+    calyra::testing::ExpectPaintedText (Painted(),
+                                        { { "\n\nBrisa Salvek - Serial Number 4242", regular, 0xffb3b3b3 },
+                                          { "\nLatest Firmware Version 1.4.1", regular, 0xffffffff } },
+                                        5.0f);
 
     Part<LambdaButton> ("StartButton")->triggerClick();
     ASSERT_TRUE (PumpMessagesUntil ([&] { return host.GetNumModalWindows() == 0; }));
@@ -225,8 +259,55 @@ TEST_F (RecoveryWindow, AFailedRecoveryEndsOnTheFailurePage)
     EXPECT_EQ (window->GetComponent().GetBuilder()->GetProperty ("Alert", "LambdaButtonSVGPainter")["SVGPath"].toString(),
                "Icons/ProcessError.svg");
     Snapshot ("recovery-page-3");
+    calyra::testing::ExpectPaintedText (
+        Painted(),
+        { { "\nFirmware recovery failed.\nPlease use only USB cable included with your Brisa unit and disconnect any other device that "
+            "could affect the recovery process (e.g. other USB devices, hubs, cable extensions, etc.)\nTry turning the speaker off and "
+            "on again, then retry the firmware recovery process.\nIf the problems perists, please contact technical support.",
+            calyra::testing::PageFont ("Roboto-Regular.ttf", 11.0f), 0xffb3b3b3 } },
+        5.0f);
 
     window->closeButtonPressed();
     EXPECT_EQ (closes, 1);
     EXPECT_EQ (host.GetNumModalWindows(), 0);
+}
+
+// Once a result page shows, a late count (a second click before the first count came back)
+// changes nothing: no second recovery starts under the CLOSE button, and the result stays.
+TEST_F (RecoveryWindow, ACountOnAResultPageChangesNothing)
+{
+    for (const int outcome : { 0, 1 })
+    {
+        SCOPED_TRACE (outcome == 0 ? "success page" : "failure page");
+        results.clear();
+        StartRecovering();
+        proxy.Release (outcome);
+        ASSERT_TRUE (PumpMessagesUntil ([&] { return ! results.isEmpty(); }));
+
+        auto& component = window->GetComponent();
+        const int resultState = outcome == 0 ? 2 : 3;
+        const auto title = Part<juce::Label> ("Title")->getText();
+        auto* finished = holder.GetBackgroundJob();
+        ASSERT_EQ (component.GetState(), resultState);
+
+        for (const int count : { 1, 0, 2 })
+        {
+            SCOPED_TRACE (count);
+            Count (count);
+            EXPECT_EQ (component.GetState(), resultState);
+            EXPECT_EQ (holder.GetBackgroundJob(), finished) << "no job was started";
+            EXPECT_FALSE (proxy.waiting.load());
+            EXPECT_EQ (Part<juce::Label> ("Title")->getText(), title);
+            EXPECT_FALSE (Part<juce::Label> ("UpdatingLabel")->isVisible());
+            EXPECT_TRUE (Part<LambdaButton> ("StartButton")->isEnabled());
+            EXPECT_TRUE (window->getCloseButton()->isEnabled());
+            EXPECT_EQ (component.GetBuilder()->GetProperty ("StartButton", "LambdaButtonTextPainter")["Text"].toString(), "CLOSE");
+        }
+
+        EXPECT_EQ (results.size(), 1);
+
+        // Back to the instructions for the next round, as a new window would start.
+        component.SetState (0);
+        component.RefreshWindow();
+    }
 }

@@ -77,6 +77,27 @@ struct UpdateWindow : calyra::testing::DialogFixture
         Part<LambdaButton> (window, "StartButton")->triggerClick();
     }
 
+    /** The instructions and running pages of speaker 137 "12345" at 1.3.0: nine runs, the sixth
+        the page's notice, without line spacing. */
+    static std::vector<calyra::testing::ExpectedRun> InstructionRuns (const char* notice)
+    {
+        using calyra::testing::PageFont;
+        const auto regular = PageFont ("Roboto-Regular.ttf", 11.0f);
+        const auto regular10 = PageFont ("Roboto-Regular.ttf", 10.0f);
+        auto bold = PageFont ("Roboto-Bold.ttf", 12.0f);
+        bold.setBold (true);
+
+        return { { "In order to use this device with ", regular, 0xffb3b3b3 },
+                 { "CALYRA", bold, 0xffffffff },
+                 { juce::String (juce::CharPointer_UTF8 ("\xe2\x84\xa2")), juce::Font (12.0f), 0xffffffff },
+                 { "  software\na firmware update is needed.\n\n", regular, 0xffb3b3b3 },
+                 { "WARNING\n", bold, 0xffffffff },
+                 { notice, regular, 0xffb3b3b3 },
+                 { "\n\n\nDEVICE\nBrisa Rulvan - Serial Number 12345\n", regular10, 0xffb3b3b3 },
+                 { "Firmware Version 1.3.0\n", regular10, 0xffb3b3b3 },
+                 { "Latest Version 1.4.1", regular10, 0xffffffff } };
+    }
+
     Corvane::Products::Calyra::DeviceManagerBase hub;
     calyra::testing::ProxyStandIn proxy { hub };
     BackgroundJobHolder holder;
@@ -120,6 +141,8 @@ TEST_F (UpdateWindow, OpensOnTheInstructionsPage)
     EXPECT_TRUE ((bool) Part<LambdaComponent> (*window, "Instructions")->PaintFunction);
     EXPECT_EQ (ModifierText (*window, "StartButton", "LambdaButtonTextPainter", "Text"), "START");
     Snapshot ("update-page-0");
+    calyra::testing::ExpectPaintedText (component.GetPaintedText(),
+                                        InstructionRuns ("Disconnect any other Brisa Device before starting the firmware update."), 0.0f);
 }
 
 // START to the success page: the job, the quit block, the progress drawn by the timer only, the
@@ -163,6 +186,8 @@ TEST_F (UpdateWindow, StartRunsTheJobAndEndsOnTheSuccessPage)
     EXPECT_TRUE (bar->isVisible());
     EXPECT_EQ (bar->getWidth(), (int) (track->getWidth() * 0.6f));
     Snapshot ("update-page-1");
+    calyra::testing::ExpectPaintedText (component.GetPaintedText(),
+                                        InstructionRuns ("Do not disconnect the device during the firmware update."), 0.0f);
 
     // The title-bar close is refused while the job runs.
     window->closeButtonPressed();
@@ -197,6 +222,12 @@ TEST_F (UpdateWindow, StartRunsTheJobAndEndsOnTheSuccessPage)
     window->GetComponent().repaint();
     Snapshot ("update-page-2");
     EXPECT_EQ (window->GetDevices().front().fwVersion.text, "1.4.1");
+    const auto regular = calyra::testing::PageFont ("Roboto-Regular.ttf", 11.0f);
+    calyra::testing::ExpectPaintedText (component.GetPaintedText(),
+                                        { { "\nDEVICE\nBrisa Rulvan - Serial Number 12345\n", regular, 0xffb3b3b3 },
+                                          { "Firmware Version 1.4.1\n", regular, 0xff88b75f },
+                                          { "Latest Version 1.4.1", regular, 0xffffffff } },
+                                        5.0f);
 
     // CLOSE closes the window through the close callback.
     ClickStart (*window);
@@ -223,6 +254,14 @@ TEST_F (UpdateWindow, AFailedUpgradeEndsOnTheFailurePage)
     EXPECT_EQ (ModifierText (*window, "Alert", "LambdaButtonSVGPainter", "SVGOffColor"), "ffff0000");
     EXPECT_TRUE (window->getCloseButton()->isEnabled());
     Snapshot ("update-page-3");
+
+    // No family word on the failure page, the version in red.
+    const auto regular = calyra::testing::PageFont ("Roboto-Regular.ttf", 11.0f);
+    calyra::testing::ExpectPaintedText (window->GetComponent().GetPaintedText(),
+                                        { { "\nDEVICE\nKrendal - Serial Number 777\n", regular, 0xffb3b3b3 },
+                                          { "Firmware Version 1.0.1\n", regular, 0xffff0000 },
+                                          { "Latest Version 1.0.5", regular, 0xffffffff } },
+                                        5.0f);
 
     // The title-bar close button: the callback once, and the window is gone.
     window->closeButtonPressed();

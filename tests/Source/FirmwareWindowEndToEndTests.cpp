@@ -17,6 +17,7 @@
 #include <SpeakerSim.h>
 #include <firmware_upgrade_timing.h>
 
+#include <atomic>
 #include <fstream>
 
 using namespace Corvane::Products::Calyra;
@@ -41,6 +42,8 @@ struct Opener : Controllers::DeviceManager::Listener
 {
     void RefreshFirmwareUpdateWindow() override
     {
+        ++updateRefreshes;   // once for every change of the connected devices processed
+
         if (update != nullptr)
             update->GetComponent().RefreshWindow();
     }
@@ -55,6 +58,7 @@ struct Opener : Controllers::DeviceManager::Listener
 
     Windows::FirmwareUpdateWindow* update = nullptr;
     Windows::FirmwareRecoveryWindow* recovery = nullptr;
+    int updateRefreshes = 0;
     int recoveryRefreshes = 0;
 };
 
@@ -226,14 +230,20 @@ TEST_F (FirmwareWindowsEndToEnd, AnUpdateWithoutItsImagesEndsOnTheFailurePage)
     Snapshot ("end-to-end-update-failure");
 }
 
-// A speaker in boot mode (identity 137) is recovered; the success page names it once it is back.
+// A speaker in boot mode (identity 137) is recovered; the success page asks for a power cycle
+// until the speaker is back, and the controller's one refresh then names it.
 TEST_F (FirmwareWindowsEndToEnd, ASpeakerInBootModeIsRecovered)
 {
+    std::atomic<bool> reset { false };   // outlives the speaker, whose board reports to it
     calyra::sim::SpeakerSim speaker (137, "SN-R", tree);
     ASSERT_TRUE (speaker.isRunning()) << speaker.error();
     ASSERT_TRUE (PumpMessagesUntil ([&] { return Listed ("SN-R").IsValid(); }, 30000));
-    ASSERT_NE (IntoBootMode (speaker), nullptr);
+    auto board = IntoBootMode (speaker);
+    ASSERT_NE (board, nullptr);
     ASSERT_TRUE (PumpMessagesUntil ([&] { return ! Listed ("SN-R").IsValid(); }, 30000));
+
+    // The speaker stays away after its reset until the test plugs it in: the result page comes first.
+    board->setOnApplicationStart ([&reset] { reset = true; });
 
     auto* window = OpenRecovery();
     dynamic_cast<LambdaButton*> (Part (*window, "StartButton"))->triggerClick();
@@ -246,13 +256,27 @@ TEST_F (FirmwareWindowsEndToEnd, ASpeakerInBootModeIsRecovered)
     ASSERT_TRUE (PumpMessagesUntil ([&] { return ! results.isEmpty(); }, 120000));
     EXPECT_EQ (results, juce::StringArray ("Success Firmware Recovery Success."));
     EXPECT_EQ (window->GetComponent().GetState(), 2);
+    EXPECT_TRUE (window->GetDevices().empty());
+    EXPECT_TRUE (controller->GetDeviceManagerBase()->HasRecoverySucceeded());
+    EXPECT_EQ (opener.recoveryRefreshes, 0);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return reset.load(); }, 30000));
 
-    // Back in normal mode, the speaker is named: by the page's own refresh when it was back before
-    // the job reported, else by the controller's refresh once it connects.
+    // Back in normal mode: the controller refreshes the window once, which then names the speaker,
+    // and clears the flag.
+    speaker.replug();
     ASSERT_TRUE (PumpMessagesUntil ([&] { return ! window->GetDevices().empty(); }, 60000));
     EXPECT_EQ (window->GetDevices().front().serialNumber, "SN-R");
+    EXPECT_EQ (opener.recoveryRefreshes, 1);
+    EXPECT_FALSE (controller->GetDeviceManagerBase()->HasRecoverySucceeded());
     window->GetComponent().repaint();
     Snapshot ("end-to-end-recovery-success");
+
+    // With the flag cleared, further changes leave the recovery window alone.
+    const int processed = opener.updateRefreshes;
+    speaker.unplug();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return opener.updateRefreshes > processed && ! Listed ("SN-R").IsValid(); }, 30000));
+    EXPECT_EQ (opener.recoveryRefreshes, 1);
+    EXPECT_EQ (window->GetDevices().front().serialNumber, "SN-R");
 }
 
 // The board's ROM refuses the flashloader: the recovery fails and the failure page shows.

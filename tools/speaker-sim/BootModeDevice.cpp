@@ -23,6 +23,7 @@ constexpr std::uint32_t flashBase = 0x60000000;
 constexpr std::uint32_t flashSize = 32u * 1024u * 1024u;
 constexpr std::uint32_t gpio3DataRegister = 0x401C0000;
 constexpr std::uint32_t gpio3DirectionRegister = 0x401C0004;
+constexpr std::uint32_t refusedWriteStatus = 10200;   // the flashloader's "memory range invalid"
 constexpr std::uint32_t configurationBlock = 0x20202000;
 
 struct BoardModel
@@ -896,6 +897,16 @@ void BootModeDevice::handleFlashloader (int client, const BootBytes& report)
 
         case 0x04:
         {
+            // A region the flashloader will not write: it says so in the first response and
+            // takes no data.
+            if (std::find (faults.refusedWriteAddresses.begin(), faults.refusedWriteAddresses.end(), parameter (0))
+                != faults.refusedWriteAddresses.end())
+            {
+                receiving = false;
+                send (client, response (0xA0, { refusedWriteStatus, tag }), BootCommand::writeMemory);
+                return;
+            }
+
             receiving = true;
             receiveStart = receiveAddress = parameter (0);
             receiveLeft = parameter (1);

@@ -65,6 +65,7 @@ struct BootModeFaults
     std::map<BootCommand, BootFault> replies;
     int unplugAfterDataReports = -1;   ///< the device vanishes after this many data reports of one write
     int appearDelayMs = 0;             ///< each entry (ROM, flashloader) shows up this late
+    std::vector<std::uint32_t> refusedWriteAddresses;   ///< WriteMemory to these start addresses is refused, no data taken
 };
 
 /** One report on the link. */

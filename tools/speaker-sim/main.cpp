@@ -6,6 +6,7 @@
 //   speaker-sim --dfu rt1060|rt1010 --eeprom CODE:SERIAL [--root DIR]
 //   speaker-sim ... --calibration procedure [--pause MS] [--fail-point K]
 //   boot-mode faults: [--boot-fault COMMAND:KIND[:TIMES[:AFTER]]] [--unplug-after N] [--appear-delay MS]
+//                     [--refuse-write ADDRESS]
 //
 // With --calibration procedure the speakers run a room calibration as the real ones do: BEGIN,
 // then one MEASURE per microphone point (READY, MEASURE, COMPUTE, STEADY), SUCCESS after the
@@ -25,6 +26,7 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -61,7 +63,19 @@ void printUsage()
                  "              flash-erase-region, read-memory, write-memory, reset\n"
                  "      KIND    status, id, tag, short, silent (a corrupt image: write-file:status, write-memory:status:1:1)\n"
                  "  --unplug-after N   the board vanishes after N data reports of a write\n"
-                 "  --appear-delay MS  each boot-mode entry shows up MS late (a bare board's from its second on)\n";
+                 "  --appear-delay MS  each boot-mode entry shows up MS late (a bare board's from its second on)\n"
+                 "  --refuse-write ADDRESS  the flashloader refuses WriteMemory to ADDRESS (hex, as 0x401C0004)\n";
+}
+
+/** A 32-bit address in hex with or without 0x; nothing when it is not one. */
+std::optional<std::uint32_t> parseAddress (const std::string& text)
+{
+    const auto digits = text.rfind ("0x", 0) == 0 || text.rfind ("0X", 0) == 0 ? text.substr (2) : text;
+
+    if (digits.empty() || digits.size() > 8 || digits.find_first_not_of ("0123456789abcdefABCDEF") != std::string::npos)
+        return std::nullopt;
+
+    return static_cast<std::uint32_t> (std::stoul (digits, nullptr, 16));
 }
 
 /** COMMAND:KIND[:TIMES[:AFTER]] into the faults; false when a part is unknown. */
@@ -329,6 +343,8 @@ int main (int argc, char** argv)
             failPoint = std::atoi (argv[++i]);
         else if (option == "--boot-fault" && i + 1 < argc && parseBootFault (argv[i + 1], bootFaults))
             ++i;
+        else if (option == "--refuse-write" && i + 1 < argc && parseAddress (argv[i + 1]).has_value())
+            bootFaults.refusedWriteAddresses.push_back (*parseAddress (argv[++i]));
         else if ((option == "--unplug-after" || option == "--appear-delay") && i + 1 < argc
                  && std::strspn (argv[i + 1], "0123456789") == std::strlen (argv[i + 1]) && std::strlen (argv[i + 1]) > 0
                  && std::strlen (argv[i + 1]) <= 7)

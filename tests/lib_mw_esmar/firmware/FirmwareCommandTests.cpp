@@ -106,6 +106,7 @@ protected:
 } // namespace
 
 //==============================================================================
+// Each command's report, and the time-out it is configured with for its writes and reads.
 TEST_F (Commands, EachCommandSendsItsBytesInA1025ByteReport)
 {
     struct Case
@@ -114,40 +115,46 @@ TEST_F (Commands, EachCommandSendsItsBytesInA1025ByteReport)
         std::vector<Bytes> replies;
         std::function<int (HidDevice*, std::uint8_t*, std::uint8_t*)> run;
         Bytes command;
+        int timeoutMs;
     };
 
     std::uint32_t value = 0;
     const std::vector<Case> cases {
         { "ERROR_STATUS", { romSecurity, romIdle }, [] (HidDevice* d, auto* o, auto* i) { return sdphost_hid_error_status (d, o, i); },
-          { 1, 0x05, 0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
+          { 1, 0x05, 0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }, 5000 },
         { "JUMP_ADDRESS", { romSecurity }, [] (HidDevice* d, auto* o, auto* i) { return sdphost_hid_jump_address (d, o, i, 0x20000400); },
-          { 1, 0x0B, 0x0B, 0x20, 0x00, 0x04, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
+          { 1, 0x0B, 0x0B, 0x20, 0x00, 0x04, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }, 5000 },
         { "GetProperty", { Property (1021) },
           [&value] (HidDevice* d, auto* o, auto* i) { return blhost_hid_get_property (d, o, i, 0x0B, &value); },
-          { 1, 0, 12, 0, 0x07, 0, 0, 2, 0x0B, 0, 0, 0, 0, 0, 0, 0 } },
+          { 1, 0, 12, 0, 0x07, 0, 0, 2, 0x0B, 0, 0, 0, 0, 0, 0, 0 }, 5000 },
         { "FillMemory", { Generic (5) },
           [] (HidDevice* d, auto* o, auto* i) { return blhost_hid_fill_memory (d, o, i, 0x20202000, 0xC1000207); },
-          { 1, 0, 16, 0, 0x05, 0, 0, 3, 0x00, 0x20, 0x20, 0x20, 4, 0, 0, 0, 0x07, 0x02, 0x00, 0xC1 } },
+          { 1, 0, 16, 0, 0x05, 0, 0, 3, 0x00, 0x20, 0x20, 0x20, 4, 0, 0, 0, 0x07, 0x02, 0x00, 0xC1 }, 5000 },
         { "ConfigureMemory", { Generic (0x11) }, [] (HidDevice* d, auto* o, auto* i) { return blhost_hid_configure_memory (d, o, i, 9); },
-          { 1, 0, 12, 0, 0x11, 0, 0, 2, 9, 0, 0, 0, 0x00, 0x20, 0x20, 0x20 } },
+          { 1, 0, 12, 0, 0x11, 0, 0, 2, 9, 0, 0, 0, 0x00, 0x20, 0x20, 0x20 }, 5000 },
         { "FlashEraseRegion", { Generic (2) },
           [] (HidDevice* d, auto* o, auto* i) { return blhost_hid_flash_erase_region (d, o, i, 0x60010000, 0x10000, 60000); },
-          { 1, 0, 16, 0, 0x02, 0, 0, 3, 0x00, 0x00, 0x01, 0x60, 0x00, 0x00, 0x01, 0x00, 0, 0, 0, 0 } },
+          { 1, 0, 16, 0, 0x02, 0, 0, 3, 0x00, 0x00, 0x01, 0x60, 0x00, 0x00, 0x01, 0x00, 0, 0, 0, 0 }, 60000 },
+        { "FlashEraseRegion, the caller's time-out", { Generic (2) },
+          [] (HidDevice* d, auto* o, auto* i) { return blhost_hid_flash_erase_region (d, o, i, 0x600F0000, 0x10000, 45000); },
+          { 1, 0, 16, 0, 0x02, 0, 0, 3, 0x00, 0x00, 0x0F, 0x60, 0x00, 0x00, 0x01, 0x00, 0, 0, 0, 0 }, 45000 },
         { "ReadMemory", { { 3, 0, 12, 0, 0xA3, 0, 0, 2, 0, 0, 0, 0, 25, 0, 0, 0 }, Bytes (29, 4), Generic (3) },
           [] (HidDevice* d, auto* o, auto* i) { return blhost_hid_read_memory (d, o, i, 25); },
-          { 1, 0, 16, 0, 0x03, 1, 0, 3, 0, 0, 0, 0, 25, 0, 0, 0, 0x11, 0x01, 0, 0 } },
+          { 1, 0, 16, 0, 0x03, 1, 0, 3, 0, 0, 0, 0, 25, 0, 0, 0, 0x11, 0x01, 0, 0 }, 5000 },
         { "Reset", { Generic (0x0B) }, [] (HidDevice* d, auto* o, auto* i) { return blhost_hid_reset (d, o, i); },
-          { 1, 0, 4, 0, 0x0B, 0, 0, 0 } },
+          { 1, 0, 4, 0, 0x0B, 0, 0, 0 }, 1000 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        take_firmware_timeouts();
         ScriptedPeer peer ({ c.replies });
         EXPECT_EQ (c.run (peer.device.get(), out.data(), in.data()), 0);
         peer.Join();
         ASSERT_EQ (peer.received.size(), 1u);
         ExpectReport (peer.received[0], c.command);
+        EXPECT_EQ (Runs (take_firmware_timeouts()), std::vector<int> { c.timeoutMs }) << "the time-out of every write and read";
     }
 
     EXPECT_EQ (value, 1021u);
@@ -160,6 +167,7 @@ TEST_F (Commands, WriteFileSendsTheHeaderAndTheFileIn1024ByteReports)
     for (const std::size_t size : { 0u, 1u, 1024u, 1025u, 2049u })
     {
         SCOPED_TRACE (size);
+        take_firmware_timeouts();
         const auto image = folder.Add ("loader.bin", size);
         const std::size_t reports = (size + 1023) / 1024;
         std::vector<std::vector<Bytes>> script (1 + reports);
@@ -184,6 +192,7 @@ TEST_F (Commands, WriteFileSendsTheHeaderAndTheFileIn1024ByteReports)
         }
 
         EXPECT_EQ (sent, image);
+        EXPECT_EQ (Runs (take_firmware_timeouts()), std::vector<int> { 45000 }) << "the long time-out for the whole transfer";
     }
 
     // A missing file: 1, nothing sent.
@@ -374,11 +383,13 @@ TEST_F (Commands, WriteMemorySendsTheRangeWithProgressRows)
     EXPECT_EQ (blhost_hid_write_memory (dev.get(), out.data(), in.data(), 0x60000000, "image.bin", 1021, 60000, 76, 88, 0, 0,
                                         folder.path().c_str()),
                0);
+    // Each row names the address of the first byte it covers: the first reports 0 and 1, the
+    // others one report each (0x60000000 + 2042, + 3063, + 4084).
     EXPECT_EQ (RowsOf (recorder, "firmware_upgrade"), (std::vector<std::pair<std::string, int>> {
                                                            { "blhost_hid_write_memory(1610612736,image.bin) ResultList Ok", 78 },
-                                                           { "blhost_hid_write_memory(1610613761,image.bin) ResultList Ok", 81 },
-                                                           { "blhost_hid_write_memory(1610614786,image.bin) ResultList Ok", 83 },
-                                                           { "blhost_hid_write_memory(1610615811,image.bin) ResultList Ok", 86 } }));
+                                                           { "blhost_hid_write_memory(1610614778,image.bin) ResultList Ok", 81 },
+                                                           { "blhost_hid_write_memory(1610615799,image.bin) ResultList Ok", 83 },
+                                                           { "blhost_hid_write_memory(1610616820,image.bin) ResultList Ok", 86 } }));
     EXPECT_TRUE (HasRow (recorder, "blhost_hid_write_memory", "file_length() 5000", 0));
     EXPECT_EQ (board.flash (0x60000000, 5000), image);
 
@@ -414,6 +425,64 @@ TEST_F (Commands, WriteMemorySendsTheRangeWithProgressRows)
                1);
     EXPECT_TRUE (HasRow (recorder, "blhost_hid_write_memory", "file_to_send.is_open error path missing.bin", 0));
     EXPECT_TRUE (board.violations().empty());
+}
+
+// The first reply of a write says whether the flashloader takes the data: one that refuses the
+// command ends the write before any data go, checked or not (a refused register write resets
+// nothing). A first reply that never came still lets the unchecked write send its data.
+TEST_F (Commands, AWriteTheFlashloaderRefusesFailsBeforeItsData)
+{
+    struct Case
+    {
+        const char* name;
+        bool checked;
+        std::vector<std::vector<Bytes>> script;   // replies per report: the command, then the data report
+        int result;
+        std::size_t reportsSent;
+        int timeoutMs;
+    };
+
+    const Bytes refused = Generic (4, 10200);
+    const Bytes good = Generic (4);
+    Bytes otherTag = good;
+    otherTag[4] = 0xA7;
+
+    // A data report that should not have gone is still taken in by the script's last entry.
+    const std::vector<Case> cases {
+        { "checked, taken", true, { { good }, { good } }, 0, 2, 20000 },
+        { "checked, refused", true, { { refused }, {} }, 41, 1, 20000 },
+        { "checked, answered with another tag", true, { { otherTag }, {} }, 41, 1, 20000 },
+        { "unchecked, taken", false, { { good }, {} }, 0, 2, 45000 },
+        { "unchecked, refused", false, { { refused }, {} }, 41, 1, 45000 },
+        { "unchecked, no first reply", false, { {}, {} }, 41, 2, 45000 },
+    };
+
+    FirmwareFolder folder;
+    folder.Write ("register.bin", { 1, 0, 0, 0x80 });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LogRecorder::Clear();
+        take_firmware_timeouts();
+        ScriptedPeer peer (c.script);
+        const int result = c.checked ? blhost_hid_write_memory (peer.device.get(), out.data(), in.data(), 0x401C0004, "register.bin", 1021,
+                                                                20000, 0, 0, 0, 0, folder.path().c_str())
+                                     : blhost_hid_write_memory_without_check (peer.device.get(), out.data(), in.data(), 0x401C0004,
+                                                                              "register.bin", 1021, 20000, 0, 0, 0, 0, folder.path().c_str());
+        peer.Join();
+
+        EXPECT_EQ (result, c.result);
+        EXPECT_EQ (peer.received.size(), c.reportsSent) << "the command, then the data report only when it may go";
+        EXPECT_EQ (Runs (take_firmware_timeouts()), std::vector<int> { c.timeoutMs });
+
+        if (c.result != 0 && c.reportsSent == 1)
+        {
+            const auto rows = RowsOf (recorder, c.checked ? "blhost_hid_write_memory" : "blhost_hid_write_memory_without_check");
+            EXPECT_TRUE (std::any_of (rows.begin(), rows.end(), [] (const auto& r) { return r.first.rfind ("write memory refused", 0) == 0; }))
+                << "the refusal is logged";
+        }
+    }
 }
 
 TEST_F (Commands, WriteMemorySendsEveryByteOfALongRangeInOrder)

@@ -127,6 +127,24 @@ TEST_F (Sequences, ACadrinUpdateFromRomBootModeWritesTheUpdateAndTheTagLast)
     EXPECT_TRUE (HasRow (*recorder, "firmware_upgrade_cadrin", "successfully completed of Rulvan,SN-L", 100));
     EXPECT_EQ (Count (CommandTags (board), 0x02), 16) << "15 sectors, then the tag sector again";
 
+    // Every row's progress in order: the ROM and flashloader steps, the 15 sector erases at
+    // 46 + 2i, the update image, the tag, the reset at 94, success and exit at 100.
+    std::vector<int> progress { 0, 14, 16, 18, 20, 25, 30, 32, 34, 36, 38, 40, 42, 42 };
+
+    for (int i = 0; i < 15; ++i)
+        progress.push_back (46 + 2 * i);
+
+    progress.insert (progress.end(), { 76, 90, 91, 94, 100, 100 });
+    std::vector<int> rowProgress;
+
+    for (const auto& row : rows)
+        rowProgress.push_back (row.second);
+
+    EXPECT_EQ (rowProgress, progress);
+    EXPECT_EQ (Rows (rows.end() - 3, rows.end()), (Rows { { "blhost_hid_reset() of Rulvan,SN-L", 94 },
+                                                          { "successfully completed of Rulvan,SN-L", 100 },
+                                                          { "exit_peacefullyRulvan,SN-L", 100 } }));
+
     // Pauses: five 2 s waits are two presence checks and two opens, then 200 ms before every try
     // and command, and 1 s before the success row.
     const auto pauses = take_firmware_pauses();
@@ -150,6 +168,11 @@ TEST_F (Sequences, TheFullImageGoesBodyFirstThenItsBootHeader)
     EXPECT_TRUE (HasRow (*recorder, "firmware_upgrade_gavet", "blhost_hid_fill_memory(0x20202004, 0x40010000, 5000) of Irvast,SN-G", 38));
     EXPECT_TRUE (HasRow (*recorder, "firmware_upgrade_gavet", "exit_peacefully Irvast,SN-G", 100));
     EXPECT_TRUE (board.violations().empty());
+
+    // The time-outs each command is given, stage by stage: the ROM's status, the flashloader's
+    // transfer, the jump and the flashloader's set-up, the erase and the body, the boot header,
+    // the tag's erase and write, the reset.
+    EXPECT_EQ (Runs (take_firmware_timeouts()), (std::vector<int> { 5000, 45000, 5000, 60000, 20000, 45000, 1000 }));
 }
 
 //==============================================================================
@@ -410,6 +433,118 @@ TEST_F (Sequences, HestorEndsWithItsGpioReset)
     EXPECT_EQ (board.mode(), sim::BootModeDevice::Mode::application);
     EXPECT_TRUE (HasRow (*recorder, "firmware_upgrade_hestor", "reset from dfu hardware of Esperel,SN-H", 100));
     EXPECT_EQ (NotificationCodes(), (std::vector<int> { 7, 8, 10 }));
+}
+
+// Hestor with its resource pack and its data-area erase: the pack's 192 sectors at 46 + i/8 and
+// the pack behind them, then the data area's 32 sectors at 88 + i/16, before the boot header.
+TEST_F (Sequences, HestorWritesItsPackAndErasesItsDataArea)
+{
+    folder.Add ("imxrt106x-flashloader.bin", 3000);
+    const auto image = folder.Add ("hestor-fw-application_encrypted.bin", 9000);
+    const auto tag = folder.Add ("normal_tag.bin", 64);
+    const auto pack = folder.Add ("vir_hestor.pakhw", 5000);
+    auto& board = bench.Add (199);
+    const Bytes oldData (64, 0x33);
+    board.setFlash (0x60200000, oldData);
+    board.setFlash (0x603F0000, oldData);
+    UpgradeFlags flags;
+    flags.resource_pack = 1;
+    flags.full_image = 1;
+
+    EXPECT_EQ (firmware_upgrade (199, "SN-H", folder.path().c_str(), &flags), 0);
+
+    EXPECT_TRUE (board.violations().empty()) << board.violations().front();
+    EXPECT_EQ (board.flash (kFlash, image.size()), image);
+    EXPECT_EQ (board.flash (0x60400000, pack.size()), pack);
+    EXPECT_EQ (board.flash (0x60150000, tag.size()), tag);
+    EXPECT_EQ (board.flash (0x60200000, 64), Bytes (64, 0xFF)) << "the data area's first sector erased";
+    EXPECT_EQ (board.flash (0x603F0000, 64), Bytes (64, 0xFF)) << "and its last";
+    EXPECT_EQ (WriteAddresses (board), (std::vector<std::uint32_t> { 0x60001000, 0x60400000, kFlash, 0x60150000 }));
+    EXPECT_EQ (Count (CommandTags (board), 0x02), 20 + 192 + 32 + 1 + 1);
+
+    // The erase rows of the pack and of the data area, in order, with their progress.
+    Rows packRows, dataRows;
+
+    for (const auto& row : RowsOf (*recorder, "firmware_upgrade_hestor"))
+    {
+        if (row.first.rfind ("blhost_hid_flash_erase_region(", 0) != 0 || row.first.find (" ,65536, 60000) of Esperel, SN-H") == std::string::npos)
+            continue;
+
+        const auto address = std::stoul (row.first.substr (30));
+        (address >= 0x60400000 ? packRows : dataRows).push_back (row);
+    }
+
+    Rows expectedPack, expectedData;
+
+    for (std::uint32_t i = 0; i < 192; ++i)
+        expectedPack.push_back ({ "blhost_hid_flash_erase_region(" + std::to_string (0x60400000 + i * 0x10000) + " ,65536, 60000) of Esperel, SN-H",
+                                  46 + static_cast<int> (i) / 8 });
+
+    for (std::uint32_t i = 0; i < 32; ++i)
+        expectedData.push_back ({ "blhost_hid_flash_erase_region(" + std::to_string (0x60200000 + i * 0x10000) + " ,65536, 60000) of Esperel, SN-H",
+                                  88 + static_cast<int> (i) / 16 });
+
+    EXPECT_EQ (packRows, expectedPack);
+    EXPECT_EQ (dataRows, expectedData);
+    EXPECT_TRUE (HasRow (*recorder, "firmware_upgrade_hestor", "blhost_hid_write_memory(0x60400000,vir_hestor.pakhw) of Esperel,SN-H", 70));
+    EXPECT_TRUE (HasRow (*recorder, "firmware_upgrade_hestor", "blhost_hid_reset() of Esperel,SN-H", 100));
+    EXPECT_EQ (NotificationCodes(), (std::vector<int> { 7, 8, 10 }));
+}
+
+// The hardware reset's two register writes fail apart: a failed data-register write leaves the
+// direction register untouched, and a direction-register write the flashloader refuses is no
+// reset, so the run fails instead of reporting success.
+TEST_F (Sequences, HestorsGpioResetFailsWhenAWriteFails)
+{
+    folder.Add ("imxrt106x-flashloader.bin", 3000);
+    folder.Add ("hestor-fw-application_encrypted.bin", 9000);
+    folder.Add ("normal_tag.bin", 64);
+    folder.Write ("hestor_gpio3_dr.bin", { 0x01, 0x00, 0x00, 0x00 });
+    folder.Write ("hestor_gpio3_gdir.bin", { 0x01, 0x00, 0x00, 0x80 });
+
+    struct Case
+    {
+        const char* name;
+        sim::BootModeFaults faults;
+        std::vector<std::uint32_t> writes;
+        std::string errorRow;
+    };
+
+    sim::BootModeFaults dataFails;
+    dataFails.replies[BootCommand::writeMemory] = { ReplyFault::wrongStatus, 1, 3 };   // body, header and tag go well
+    sim::BootModeFaults directionRefused;
+    directionRefused.refusedWriteAddresses = { 0x401C0004 };
+
+    const Case cases[] = {
+        { "data register", dataFails, { 0x60001000, kFlash, 0x60150000, 0x401C0000 },
+          "blhost_hid_write_memory(0x401C0000,hestor_gpio3_dr.bin) of Esperel,SN-H error ResultList Error Hidapi" },
+        { "direction register refused", directionRefused, { 0x60001000, kFlash, 0x60150000, 0x401C0000, 0x401C0004 },
+          "blhost_hid_write_memory_without_check(0x401C0004,hestor_gpio3_gdir.bin) of Esperel,SN-H error ResultList Error Hidapi" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CallbackRecorder::Clear();
+        LogRecorder::Clear();
+        bench.boards.clear();
+        auto& board = bench.Add (199);
+        board.setFaults (c.faults);
+        UpgradeFlags flags;
+        flags.gpio_reset = 1;
+
+        EXPECT_EQ (firmware_upgrade (199, "SN-H", folder.path().c_str(), &flags), 41);
+
+        EXPECT_EQ (WriteAddresses (board), c.writes);
+        EXPECT_EQ (board.gpio3Direction(), 0u) << "the direction register is untouched";
+        EXPECT_EQ (board.resetCount(), 0);
+        EXPECT_EQ (board.mode(), sim::BootModeDevice::Mode::flashloader);
+        EXPECT_TRUE (board.violations().empty()) << "no data after a refusal: " << board.violations().front();
+        EXPECT_TRUE (HasRow (*recorder, "firmware_upgrade_hestor", c.errorRow, 100));
+        EXPECT_FALSE (HasRow (*recorder, "firmware_upgrade_hestor", "successfully completed of Esperel,SN-H", 100));
+        EXPECT_EQ (RowsOf (*recorder, "firmware_upgrade_hestor").back(), (std::pair<std::string, int> { "exit_peacefully Esperel,SN-H", 100 }));
+        EXPECT_EQ (NotificationCodes(), (std::vector<int> { 7, 11 }));
+    }
 }
 
 //==============================================================================

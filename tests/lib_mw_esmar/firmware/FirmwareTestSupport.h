@@ -29,7 +29,8 @@ namespace calyra::testing
 {
 
 /** Pauses take no time but are recorded; time-outs shrink to a hundredth, but stay long enough
-    for a simulated device on a loaded machine (under the sanitizers) to answer.
+    for a simulated device on a loaded machine (under the sanitizers) to answer. The time-outs
+    asked for are recorded unscaled (take_firmware_timeouts), so the configured values stay visible.
 */
 class FastFirmwareTiming
 {
@@ -41,6 +42,7 @@ public:
         timing.timeout_scale = 0.01;
         timing.minimum_timeout_ms = minimumTimeoutMs;
         timing.record_pauses = true;
+        timing.record_timeouts = true;
         set_firmware_timing (timing);
     }
 
@@ -153,6 +155,19 @@ inline std::vector<std::uint8_t> CommandTags (const sim::BootModeDevice& board)
         tags.push_back (report.size() > 4 ? report[4] : 0);
 
     return tags;
+}
+
+/** The distinct values in order of first appearance, runs of one value counted once: the
+    time-outs of a run of commands, stage by stage. */
+inline std::vector<int> Runs (const std::vector<int>& values)
+{
+    std::vector<int> runs;
+
+    for (const int value : values)
+        if (runs.empty() || runs.back() != value)
+            runs.push_back (value);
+
+    return runs;
 }
 
 inline std::uint32_t Le32 (const Bytes& bytes, std::size_t at)
