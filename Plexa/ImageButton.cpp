@@ -169,7 +169,8 @@ void ImageButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     imageBounds = drawn;
 
-    const auto pair = down ? downPair : (highlighted ? overPair : (getToggleState() ? normalPair : disabledPair));
+    // The pair of the state whose image is drawn, on either side of the toggle.
+    const auto pair = down ? downPair : (highlighted ? overPair : (isEnabled() ? normalPair : disabledPair));
 
     getLookAndFeel().drawImageButton (g, &image, drawn.getX(), drawn.getY(),
                                       drawn.getWidth(), drawn.getHeight(), overlays[pair], opacities[pair], *this);
