@@ -60,6 +60,14 @@ juce::Image ImageButton::GetDisabledImage (bool on) const
     return image.isNull() ? GetNormalImage (on) : image;
 }
 
+juce::Image ImageButton::GetImageAsSet (bool on, Pair state) const
+{
+    if (state < normalPair || state >= numPairs)
+        return {};
+
+    return on ? onImages[state] : offImages[state];
+}
+
 void ImageButton::SetPairOpacity (Pair pair, float opacity)
 {
     if (pair >= normalPair && pair < numPairs)
