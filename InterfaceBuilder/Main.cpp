@@ -5,6 +5,8 @@
 #include "Application.h"
 #include "Calyra_LayoutFactory.h"
 
+#include <ApplicationMain.h>
+
 namespace
 {
 class LayoutEditorApplication : public juce::JUCEApplication
@@ -38,4 +40,4 @@ private:
 };
 } // namespace
 
-START_JUCE_APPLICATION (LayoutEditorApplication)
+PLEXA_START_APPLICATION (LayoutEditorApplication)

@@ -180,7 +180,12 @@ void DragButton::labelTextChanged (juce::Label* changed)
         return;
 
     const auto text = label.getText();
-    const auto typed = textToValue ? textToValue (text) : (float) text.getDoubleValue();
+    auto typed = textToValue ? textToValue (text) : (float) text.getDoubleValue();
+
+    // "nan", "inf" or a number beyond a float are no value either: like letters, they read as 0.
+    if (! std::isfinite (typed))
+        typed = 0.0f;
+
     SetValue (juce::jlimit (minimum, maximum, typed), true);
     label.setVisible (false);
     repaint();

@@ -60,6 +60,14 @@ juce::Image ImageButton::GetDisabledImage (bool on) const
     return image.isNull() ? GetNormalImage (on) : image;
 }
 
+juce::Image ImageButton::GetImageAsSet (bool on, Pair state) const
+{
+    if (state < normalPair || state >= numPairs)
+        return {};
+
+    return on ? onImages[state] : offImages[state];
+}
+
 void ImageButton::SetPairOpacity (Pair pair, float opacity)
 {
     if (pair >= normalPair && pair < numPairs)
@@ -169,7 +177,8 @@ void ImageButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     imageBounds = drawn;
 
-    const auto pair = down ? downPair : (highlighted ? overPair : (getToggleState() ? normalPair : disabledPair));
+    // The pair of the state whose image is drawn, on either side of the toggle.
+    const auto pair = down ? downPair : (highlighted ? overPair : (isEnabled() ? normalPair : disabledPair));
 
     getLookAndFeel().drawImageButton (g, &image, drawn.getX(), drawn.getY(),
                                       drawn.getWidth(), drawn.getHeight(), overlays[pair], opacities[pair], *this);

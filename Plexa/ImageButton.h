@@ -28,10 +28,14 @@ public:
     juce::Image GetDownImage (bool on) const;
     juce::Image GetDisabledImage (bool on) const;
 
+    enum Pair { normalPair, overPair, downPair, disabledPair, numPairs };
+
+    /** The image given for the state of that side as it was set: null where none was, where the
+        getters above answer with the side's normal image. */
+    juce::Image GetImageAsSet (bool on, Pair state) const;
+
     /** Sets the opacity of the first pair (normal, over, down, disabled) holding this image. */
     juce::Image SetImageOpacity (const juce::Image& image, float opacity);
-
-    enum Pair { normalPair, overPair, downPair, disabledPair, numPairs };
 
     /** Sets the opacity of one pair directly, whatever images it holds. */
     void SetPairOpacity (Pair pair, float opacity);

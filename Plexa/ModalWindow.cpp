@@ -6,9 +6,12 @@ namespace Corvane::Plexa
 
 void ModalWindow::ShowModal (juce::Component* where)
 {
-    if (auto* self = dynamic_cast<juce::Component*> (this); self != nullptr && where != nullptr)
+    auto* self = dynamic_cast<juce::Component*> (this);
+    ModalWindowCollector* collector = nullptr;
+
+    if (self != nullptr && where != nullptr)
     {
-        auto* collector = dynamic_cast<ModalWindowCollector*> (where);
+        collector = dynamic_cast<ModalWindowCollector*> (where);
 
         if (collector == nullptr)
             collector = ModalWindowCollector::FindInParents (where);
@@ -18,6 +21,14 @@ void ModalWindow::ShowModal (juce::Component* where)
     }
 
     ModalShown();
+
+    // Nothing would ever show, own or close the window: say so and free it rather than leak it.
+    if (self != nullptr && collector == nullptr)
+    {
+        juce::Logger::writeToLog ("ModalWindow: ERROR: no modal-window collector for the window \"" + self->getName()
+                                  + "\", window deleted");
+        delete self;
+    }
 }
 
 void ModalWindow::CloseModal (juce::Component* window)

@@ -13,8 +13,9 @@ public:
     virtual ~ModalWindow() = default;
 
     /** Gives this window (when it is a component) to `where` if that is a collector, else to the
-        nearest collector among its parents; without one the window stays hidden and unowned.
-        ModalShown runs last in every case. */
+        nearest collector among its parents, which owns it from then on. ModalShown runs in every
+        case; then, without a collector, the window is deleted with a log line. Either way the
+        caller no longer owns the window. */
     void ShowModal (juce::Component* where);
 
     /** Removes the window from the first collector among its parents, which deletes it. Called

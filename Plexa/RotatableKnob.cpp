@@ -238,10 +238,11 @@ void RotatableKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
     if (! IsOpaqueAt (e.x, e.y))
         return;
 
-    const auto step = verticalStart + 0.3f * (verticalEnd - verticalStart);
-    verticalValue = juce::jlimit (juce::jmin (verticalStart, verticalEnd), juce::jmax (verticalStart, verticalEnd),
-                                  verticalValue + step * wheel.deltaY);
-    repaint();
+    // A notch moves by a share of the range's width, wherever the range starts, and is told like a drag.
+    const auto step = 0.3f * (verticalEnd - verticalStart);
+    SetVerticalValue (juce::jlimit (juce::jmin (verticalStart, verticalEnd), juce::jmax (verticalStart, verticalEnd),
+                                    verticalValue + step * wheel.deltaY),
+                      true);
 }
 
 } // namespace Corvane::Plexa

@@ -1,5 +1,6 @@
 #include "Calyra_CustomAlertWindow.h"
 
+#include "Calyra_DialogWindows.h"
 #include "Calyra_SharedData.h"
 
 #include <DDBGLogger/DDBGLogger.h>
@@ -14,15 +15,10 @@ namespace AlertPanel
 {
 const char* const panelName = "CustomAlert.xml";
 } // namespace AlertPanel
-const char* const fontName = "Fonts/Roboto-Regular.ttf, 11";
-
+// 11 points, as every dialog's regular font; a height of 11 would draw it smaller.
 juce::Font LoadFont()
 {
-    if (auto* shared = SharedData::getInstance())
-        if (auto* cache = shared->GetFontCache())
-            return cache->GetFont (fontName);
-
-    return juce::Font (11.0f);
+    return DialogWindows::SharedFont ("Fonts/Roboto-Regular.ttf", 11.0f);
 }
 } // namespace
 

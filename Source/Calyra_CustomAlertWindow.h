@@ -39,6 +39,9 @@ public:
     static constexpr juce::uint32 pressedFillColour = 0xff1b1b1b;
     static constexpr juce::uint32 pressedTextColour = 0xfff26522;
 
+    /** The font the notice buttons' texts are drawn in. */
+    const juce::Font& GetFont() const noexcept   { return font; }
+
 private:
     juce::Font font;
 
@@ -62,6 +65,8 @@ public:
     /** The panel's builder, or null when the panel is missing. */
     PlexaLayout::Interface::Builder* GetBuilder() const noexcept   { return builder.get(); }
     const juce::Array<juce::Button*>& GetButtons() const noexcept   { return buttons; }
+    const juce::Font& GetDescriptionFont() const noexcept            { return descriptionFont; }
+    AlertLookAndFeel* GetAlertLookAndFeel() const noexcept           { return lookAndFeel.get(); }
 
     static constexpr juce::uint32 descriptionColour = 0xffb3b3b3;
     static constexpr int buttonWidth = 200;

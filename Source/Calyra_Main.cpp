@@ -1,3 +1,5 @@
 #include "Calyra_Application.h"
 
-START_JUCE_APPLICATION (Corvane::Products::Calyra::CalyraApplication)
+#include <ApplicationMain.h>
+
+PLEXA_START_APPLICATION (Corvane::Products::Calyra::CalyraApplication)

@@ -47,12 +47,14 @@ SessionComponent::SessionComponent()
     builder = BuildPanel (*this, "Session.xml", SettingsPanels::owner);
 
     if (auto* toggle = FindPart (builder.get(), forceUpdateToggleId))
-    {
-        const auto bounds = toggle->isTransformed() ? toggle->getBoundsInParent().transformedBy (toggle->getTransform())
-                                                    : toggle->getBounds();
-        const auto area = getLocalArea (toggle->getParentComponent(), bounds);
-        toggleFrame = { area.getX() - 2, area.getY() - 2, juce::jmax (0, area.getWidth() + 4), juce::jmax (0, area.getHeight() + 4) };
-    }
+        toggleFrame = FrameAround (*toggle);
+}
+
+juce::Rectangle<int> SessionComponent::FrameAround (const juce::Component& toggle) const
+{
+    // The bounds in the parent carry the toggle's own transform already.
+    const auto area = getLocalArea (toggle.getParentComponent(), toggle.getBoundsInParent());
+    return { area.getX() - 2, area.getY() - 2, juce::jmax (0, area.getWidth() + 4), juce::jmax (0, area.getHeight() + 4) };
 }
 
 SessionComponent::~SessionComponent()

@@ -30,6 +30,10 @@ public:
 
     juce::Rectangle<int> GetToggleFrame() const noexcept   { return toggleFrame; }
 
+    /** The frame painted around a toggle of the panel: its area here, transform included,
+        2 pixels larger on every side. */
+    juce::Rectangle<int> FrameAround (const juce::Component& toggle) const;
+
     static constexpr juce::uint32 backgroundColour = 0xff1b1b1b;
     static constexpr juce::uint32 frameColour = 0xffb3b3b3;
 

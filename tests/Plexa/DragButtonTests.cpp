@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using Corvane::Plexa::DragButton;
 using namespace calyra::testing;
 
@@ -123,9 +125,10 @@ TEST (DragButton, EditorRules)
     hosted.Drag (0.0f, 10.0f);
     EXPECT_FALSE (label.isVisible());
 
-    // Typed values are clamped; letters read as 0.
+    // Typed values are clamped; letters, and text that is no finite number, read as 0.
     struct Case { const char* typed; float value; };
-    const Case cases[] = { { "100", 60.0f }, { "abc", 0.0f }, { "-7", -7.0f } };
+    const Case cases[] = { { "100", 60.0f }, { "abc", 0.0f }, { "-7", -7.0f }, { "nan", 0.0f }, { "-7", -7.0f },
+                           { "inf", 0.0f }, { "-7", -7.0f }, { "-inf", 0.0f }, { "-7", -7.0f }, { "1e39", 0.0f } };
 
     for (const auto& c : cases)
     {
@@ -135,6 +138,12 @@ TEST (DragButton, EditorRules)
         EXPECT_EQ (hosted.button.GetValue(), c.value) << c.typed;
         EXPECT_FALSE (label.isVisible());
     }
+
+    // The owner's own parsing is held to the same rule.
+    hosted.button.textToValue = [] (const juce::String&) { return std::numeric_limits<float>::quiet_NaN(); };
+    ClickThroughPeer (hosted.host.Peer(), { 90.0f, 65.0f });
+    label.setText ("12", juce::sendNotificationSync);
+    EXPECT_EQ (hosted.button.GetValue(), 0.0f);
 }
 
 TEST (DragButton, SnapshotsIdlePressedDisabled)

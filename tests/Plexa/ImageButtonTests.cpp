@@ -102,9 +102,10 @@ TEST (ImageButton, ImagesAreScaledKeepingTheirProportionsAndDrawnWithTheirPair)
     EXPECT_EQ (button.GetImageBounds(), juce::Rectangle<int> (25, 0, 50, 50));
     EXPECT_EQ (shot.getPixelAt (10, 25).getAlpha(), 0);
 
-    // Off and not highlighted: the disabled pair's opacity; on: the normal pair's.
-    button.SetImageOpacity (im.offDisabled, 0.5f);
+    // Enabled and at rest, off or on: the normal pair's opacity.
+    button.SetImageOpacity (im.offNormal, 0.5f);
     EXPECT_NEAR (button.createComponentSnapshot (button.getLocalBounds()).getPixelAt (50, 25).getAlpha(), 128, 2);
+    button.SetImageOpacity (im.offNormal, 1.0f);
     button.setToggleState (true, juce::dontSendNotification);
     EXPECT_EQ (button.createComponentSnapshot (button.getLocalBounds()).getPixelAt (50, 25), juce::Colours::yellow);
 
@@ -121,6 +122,72 @@ TEST (ImageButton, ImagesAreScaledKeepingTheirProportionsAndDrawnWithTheirPair)
     button.setToggleState (false, juce::dontSendNotification);
     button.createComponentSnapshot (button.getLocalBounds());
     EXPECT_EQ (button.GetImageBounds(), juce::Rectangle<int> (44, 0, 12, 50));
+}
+
+// The opacity handed to the look-and-feel is the one of the state whose image is drawn, whatever
+// the toggle state: normal at rest, over, down, and disabled while the button or a parent is.
+TEST (ImageButton, EachStateIsDrawnWithThePairOfItsImage)
+{
+    struct Recorder : juce::LookAndFeel_V4
+    {
+        void drawImageButton (juce::Graphics&, juce::Image*, int, int, int, int, const juce::Colour&, float opacity,
+                              juce::ImageButton&) override
+        {
+            opacities.add (opacity);
+        }
+
+        juce::Array<float> opacities;
+    };
+
+    const Images im;
+    Recorder recorder;
+    juce::Component parent;
+    PlexaImageButton button;
+    parent.addAndMakeVisible (button);
+    button.setBounds (0, 0, 20, 20);
+    button.setLookAndFeel (&recorder);
+    im.SetOn (button);
+
+    using B = PlexaImageButton;
+    const float normal = 0.9f, over = 0.7f, down = 0.5f, disabled = 0.3f;
+    button.SetPairOpacity (B::normalPair, normal);
+    button.SetPairOpacity (B::overPair, over);
+    button.SetPairOpacity (B::downPair, down);
+    button.SetPairOpacity (B::disabledPair, disabled);
+
+    enum Enablement { enabled, buttonDisabled, parentDisabled };
+    struct Case { Enablement enablement; bool toggled, highlighted, pressed; float opacity; };
+    const Case cases[] = {
+        { enabled, false, false, false, normal },
+        { enabled, true, false, false, normal },
+        { enabled, false, true, false, over },
+        { enabled, true, true, false, over },
+        { enabled, false, true, true, down },
+        { enabled, true, false, true, down },
+        { buttonDisabled, false, false, false, disabled },
+        { buttonDisabled, true, false, false, disabled },
+        { buttonDisabled, true, true, true, disabled },   // a disabled button is neither highlighted nor down
+        { parentDisabled, true, false, false, disabled },
+    };
+
+    juce::Image canvas (juce::Image::ARGB, 20, 20, true, juce::SoftwareImageType());
+
+    for (const auto& c : cases)
+    {
+        button.setEnabled (c.enablement != buttonDisabled);
+        parent.setEnabled (c.enablement != parentDisabled);
+        button.setToggleState (c.toggled, juce::dontSendNotification);
+        recorder.opacities.clear();
+        juce::Graphics g (canvas);
+        button.paintButton (g, c.highlighted, c.pressed);
+
+        ASSERT_EQ (recorder.opacities.size(), 1);
+        EXPECT_EQ (recorder.opacities[0], c.opacity)
+            << "enablement " << c.enablement << ", toggled " << c.toggled << ", highlighted " << c.highlighted
+            << ", down " << c.pressed;
+    }
+
+    button.setLookAndFeel (nullptr);
 }
 
 TEST (ImageButton, AlphaThresholdHitTest)

@@ -14,6 +14,7 @@ using Corvane::Plexa::ModalHolder;
 using Corvane::Plexa::ModalWindow;
 using Corvane::Plexa::ModalWindowCollector;
 using calyra::testing::ClickThroughPeer;
+using calyra::testing::LogCapture;
 
 namespace
 {
@@ -201,14 +202,32 @@ TEST (ModalWindowCollector, OwnershipWithoutAHostAndBulkRemoval)
 {
     int deletions = 0;
 
-    // ShowModal outside any collector: hidden, unowned, ModalShown still called.
+    // ShowModal outside any collector, or nowhere: ModalShown still runs, then the window, which
+    // nothing could show, own or close, is deleted with a log line instead of leaking.
     juce::Component loose;
+
+    for (auto* where : { &loose, static_cast<juce::Component*> (nullptr) })
+    {
+        struct Orphan : Dialog
+        {
+            Orphan (int& deleted, int& shownCalls) : Dialog (deleted), shown (shownCalls)   { setName ("Orphan"); }
+            void ModalShown() override   { ++shown; }
+            int& shown;
+        };
+
+        LogCapture log;
+        int shown = 0, deleted = 0;
+        (new Orphan (deleted, shown))->ShowModal (where);
+        EXPECT_EQ (shown, 1);
+        EXPECT_EQ (deleted, 1);
+        EXPECT_EQ (log.GetLines(), juce::StringArray ("ModalWindow: ERROR: no modal-window collector for the window "
+                                                      "\"Orphan\", window deleted"));
+    }
+
+    // A window never given to a collector: CloseModal finds none among its parents and does nothing.
     Dialog orphan (deletions);
-    orphan.ShowModal (&loose);
-    EXPECT_EQ (orphan.modalShownCalls, 1);
-    EXPECT_FALSE (orphan.isVisible());
-    EXPECT_EQ (orphan.getParentComponent(), nullptr);
-    Dialog::CloseModal (&orphan);   // no collector among its parents: nothing happens
+    Dialog::CloseModal (&orphan);
+    EXPECT_EQ (deletions, 0);
 
     // A collector that is not a component owns what it is given, shown or not.
     {

@@ -181,9 +181,30 @@ TEST_F (KnobMouse, TransparentPixelsIgnoreTheMouse)
 
     window.Wheel ({ 1, 1 }, 0.5f);
     EXPECT_EQ (knob.GetVerticalValue(), 0.5f);
+    EXPECT_TRUE (log.values.isEmpty());
     window.Wheel ({ 20, 20 }, 0.5f);
     EXPECT_FLOAT_EQ (knob.GetVerticalValue(), 0.65f);
-    EXPECT_TRUE (log.values.isEmpty());
+}
+
+// A notch moves the vertical value by 0.3 of the range's width wherever the range starts, within
+// the range, and the listeners hear every change.
+TEST_F (KnobMouse, AWheelNotchMovesByAShareOfTheRangeAndIsHeard)
+{
+    knob.SetVerticalRange (0.2f, 0.7f);
+    knob.SetVerticalValue (0.3f, false);
+    log.values.clear();
+
+    struct Case { float delta, value; };
+    const Case cases[] = { { 1.0f, 0.45f }, { -1.0f, 0.3f }, { -1.0f, 0.2f }, { 4.0f, 0.7f } };
+
+    for (const auto& c : cases)
+    {
+        const auto heard = log.values.size();
+        window.Wheel ({ 20, 20 }, c.delta);
+        EXPECT_FLOAT_EQ (knob.GetVerticalValue(), c.value) << c.delta;
+        ASSERT_EQ (log.values.size(), heard + 1) << c.delta;
+        EXPECT_FLOAT_EQ (log.values.getLast().x, c.value) << "the listener's copy";
+    }
 }
 
 TEST (RotatableKnob, WithoutFramesTheWholeKnobReactsAndNothingIsDrawn)

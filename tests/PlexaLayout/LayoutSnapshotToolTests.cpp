@@ -1,6 +1,7 @@
 // The layout-snapshot tool, run as a child process.
 
 #include "JuceTestSupport.h"
+#include "SnapshotSupport.h"
 #include "ToolkitResources.h"
 
 #include <gtest/gtest.h>
@@ -61,4 +62,27 @@ TEST (LayoutSnapshotTool, ABadDocumentOrOptionSaysSoAndFails)
     }
 
     EXPECT_FALSE (out.existsAsFile());
+}
+
+// As README shows it: a server of its own under xvfb-run, with no window manager and no other
+// client that made the window-manager atoms (as this test program's own server has), over the
+// application's resources. The tool used to die there of BadAtom and write nothing.
+TEST (LayoutSnapshotTool, RunsOnABareXServerAsReadmeShows)
+{
+    ScratchFolder folder;
+    const auto out = folder.Get().getChildFile ("x.png");
+
+    const auto run = RunTool ("xvfb-run", { "-a", CALYRA_LAYOUT_SNAPSHOT_TOOL, "--resources", CALYRA_APP_RESOURCES,
+                                            "--panel", juce::File (CALYRA_LAYOUT_FIXTURES).getChildFile ("AllToolkitControls.xml").getFullPathName(),
+                                            "--out", out.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_FALSE (run.output.contains ("X Error")) << run.output;
+
+    // The panel's size, and the controls that need no image from the resources as the document sets them.
+    const auto image = juce::ImageFileFormat::loadFrom (out);
+    ASSERT_TRUE (image.isValid()) << run.output;
+    EXPECT_EQ (image.getWidth(), 480);
+    EXPECT_EQ (image.getHeight(), 300);
+    EXPECT_EQ (image.getPixelAt (24, 184), juce::Colour (0xff30343au)) << "the centred label's background";
+    calyra::testing::SavePng (juce::File (CALYRA_TEST_OUTPUT_DIR), "toolkit-controls-app-resources", image);
 }

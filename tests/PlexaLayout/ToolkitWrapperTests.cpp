@@ -323,6 +323,40 @@ TEST (ImageButtonWrapper, ImagesKeepTheThresholdAndOpacitiesLandOnTheirOwnState)
     EXPECT_EQ (log.GetLines().size(), 1);
 }
 
+// A state without an image of its own follows its side's normal image, also when that one changes
+// later (as the layout editor's properties panel changes it); a state's own image stays.
+TEST (ImageButtonWrapper, StatesWithoutTheirOwnImageFollowALaterNormalImage)
+{
+    Panel panel ("<Panel Width='400' Height='300'><PlexaImageButton Id='i' X='0' Y='0' Width='20' Height='20' Visible='1'"
+                 " ButtonOffPath='Images/Thumb.png' ButtonOnPath='Images/Thumb.png'"
+                 " ButtonDownOn='Images/Knobs/Gain_01.png'/></Panel>");
+    auto& button = panel.Find<Toolkit::ImageButton> ("i");
+    auto node = panel.builder->GetTree ("i");
+    node.setProperty ("ButtonOffPath", "Images/Knobs/Gain_00.png", nullptr);
+    node.setProperty ("ButtonOnPath", "Images/Knobs/Gain_02.png", nullptr);
+
+    // Frame k of the strip: 60 pixels wide, its centre in its own colour (the thumb is 20 wide).
+    const auto frame = [] (const juce::Image& image)
+    {
+        return image.getWidth() == 60 ? juce::String (image.getPixelAt (30, 30).toDisplayString (true)) : "not a frame";
+    };
+
+    struct Case { const char* state; juce::Image image; int frameNumber; };
+    const Case cases[] = {
+        { "off normal", button.GetNormalImage (false), 0 },
+        { "off over", button.GetOverImage (false), 0 },
+        { "off down", button.GetDownImage (false), 0 },
+        { "off disabled", button.GetDisabledImage (false), 0 },
+        { "on normal", button.GetNormalImage (true), 2 },
+        { "on over", button.GetOverImage (true), 2 },
+        { "on down", button.GetDownImage (true), 1 },
+        { "on disabled", button.GetDisabledImage (true), 2 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (frame (c.image), FrameColour (c.frameNumber).toDisplayString (true)) << c.state;
+}
+
 TEST (ToolkitEditorRows, EachAttributeGetsItsRow)
 {
     using namespace Corvane::PlexaLayout;

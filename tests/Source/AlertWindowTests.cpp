@@ -117,6 +117,25 @@ TEST_F (DialogFixture, EveryNoticeShowsItsHeadingsAndButtons)
     }
 }
 
+// The description and the notice buttons' texts: Roboto Regular from the pack at 11 points (not a
+// height of 11, which is smaller).
+TEST_F (DialogFixture, NoticeTextsAreRobotoRegularAt11Points)
+{
+    Windows::CustomAlertWindow window (Windows::LinkMisalignment);
+    const auto& content = calyra::testing::Require (window.GetContent(), "the notice");
+    const auto& lookAndFeel = calyra::testing::Require (content.GetAlertLookAndFeel(), "the notice's look-and-feel");
+
+    const std::pair<const char*, juce::Font> fonts[] = { { "description", content.GetDescriptionFont() },
+                                                         { "button text", lookAndFeel.GetFont() } };
+
+    for (const auto& [what, font] : fonts)
+    {
+        EXPECT_NEAR (font.getHeightInPoints(), 11.0f, 0.001f) << what;
+        EXPECT_EQ (font.getTypefaceName(), "Roboto") << what;
+        EXPECT_EQ (font.getTypefaceStyle(), "Regular") << what;
+    }
+}
+
 TEST_F (DialogFixture, TypesOutsideTheTableGiveNoContent)
 {
     for (auto type : { 0, 6 })

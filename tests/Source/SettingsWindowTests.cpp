@@ -89,6 +89,28 @@ TEST_F (SettingsWindow, TheSessionTabFramesTheForceUpdateToggle)
     Snapshot ("settings-tab-settings");
 }
 
+// A transformed toggle is framed where it is drawn: its transform counts once.
+TEST_F (SettingsWindow, TheFrameOfATransformedToggleCountsTheTransformOnce)
+{
+    auto* window = Show (host);
+    auto& session = window->GetSessionComponent();
+    auto& toggle = calyra::testing::Require (session.FindChild ("ForceFWUpdateToggle"), "the toggle");
+    toggle.setBounds (100, 50, 40, 20);
+
+    struct Case { juce::AffineTransform transform; juce::Rectangle<int> frame; };
+    const Case cases[] = {
+        { {}, { 98, 48, 44, 24 } },
+        { juce::AffineTransform::translation (30.0f, 10.0f), { 128, 58, 44, 24 } },   // drawn at (130, 60)
+        { juce::AffineTransform::scale (2.0f), { 198, 98, 84, 44 } },                 // drawn at (200, 100), 80 x 40
+    };
+
+    for (const auto& c : cases)
+    {
+        toggle.setTransform (c.transform);
+        EXPECT_EQ (session.FrameAround (toggle), c.frame) << c.frame.toString();
+    }
+}
+
 TEST_F (SettingsWindow, WithoutTheToggleNoFrameIsPainted)
 {
     WritePanel ("Session.xml", "<Panel Width=\"700\" Height=\"355\"/>");

@@ -10,8 +10,9 @@
 //                                            keeps its connection until killed
 //
 // JUCE 7.0.5 only looks the window-manager atoms up, never creates them, and a bare Xvfb (no window
-// manager) has none: the application would then ignore a close request. Xvfb also forgets every
-// atom when its last client disconnects, so "hold" keeps a connection open while the tests run.
+// manager) has none. The project's programs make them at start (Plexa::WindowManagerAtoms); "hold"
+// makes them too and keeps a connection open while a test runs, since Xvfb forgets every atom
+// when its last client disconnects.
 
 #include "X11Windows.h"
 

@@ -1,5 +1,7 @@
 #include "X11Windows.h"
 
+#include <WindowManagerAtoms.h>
+
 #include <X11/Xutil.h>
 
 namespace calyra::x11
@@ -57,9 +59,7 @@ std::vector<Window> FindWindows (Display* display, const std::string& title)
 
 void CreateWindowManagerAtoms (Display* display)
 {
-    for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                              "_NET_WM_STATE_FULLSCREEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO" })
+    for (const auto* name : Corvane::Plexa::windowManagerAtomNames)
         XInternAtom (display, name, False);
 
     XSync (display, False);

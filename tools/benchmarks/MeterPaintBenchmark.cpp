@@ -20,6 +20,7 @@
 #include "TunerDisplays.h"
 #include "WaveDisplayer.h"
 #include "WholeNumbers.h"
+#include "WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -313,6 +314,8 @@ void MeasureWindow (MeterPanel& panel, double seconds)
 
 int main (int argc, char** argv)
 {
+    // The window part runs on Xvfb, which lacks the atoms a window manager would make.
+    const Corvane::Plexa::WindowManagerAtoms windowManagerAtoms;
     juce::ScopedJuceInitialiser_GUI juce;
     int frames = 600;
     double seconds = 10.0;

@@ -8,6 +8,7 @@
 #include "LedMeterPeak.h"
 #include "Meter.h"
 #include "Interface/Builder.h"
+#include "WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -140,6 +141,8 @@ int Run (const juce::StringArray& args)
 
 int main (int argc, char* argv[])
 {
+    // Before the framework connects to the display, and outliving its connection.
+    const Corvane::Plexa::WindowManagerAtoms windowManagerAtoms;
     juce::ScopedJuceInitialiser_GUI gui;
     return Run (juce::StringArray (argv, argc));
 }

@@ -67,20 +67,12 @@ ImageButton::~ImageButton()
 
 void ImageButton::ApplyImages (int changedIndex, const juce::Image& changedImage)
 {
+    // States without an image of their own stay empty, so that they keep following their side's
+    // normal image when that one changes later.
     juce::Image images[8];
 
     for (int i = 0; i < 8; ++i)
-    {
-        const auto on = i >= 4;
-
-        switch (i % 4)
-        {
-            case 0:  images[i] = button.GetNormalImage (on); break;
-            case 1:  images[i] = button.GetOverImage (on); break;
-            case 2:  images[i] = button.GetDownImage (on); break;
-            default: images[i] = button.GetDisabledImage (on); break;
-        }
-    }
+        images[i] = button.GetImageAsSet (i >= 4, static_cast<ToolkitButton::Pair> (i % 4));
 
     if (changedIndex >= 0)
         images[changedIndex] = changedImage;
