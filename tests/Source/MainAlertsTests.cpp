@@ -242,9 +242,16 @@ TEST_F (MainAlerts, TheCheckWithoutItsWindowOrItsSettingsOnlyClearsThePendingCop
     ASSERT_TRUE (main->IsAlignmentCopyPending());
     Click (*AlertButton ("CloseButton"));
     ASSERT_EQ (main->GetAlertWindow(), nullptr);
+    EXPECT_FALSE (main->IsAlignmentCopyPending()) << "the copy went with its window";
+
+    // A window opened again, with no copy made from it, is not closed by the old copy's answer.
+    main->ShowAlertWindow (Windows::ControlsMisalignment);
     model.SetDeviceSettings (right, r);
     EXPECT_FALSE (main->IsAlignmentCopyPending());
+    EXPECT_NE (main->GetAlertWindow(), nullptr);
     EXPECT_TRUE (static_cast<bool> (model.GetProperty (AppStateIds::WantLinkButtonOn, false)));
+    EXPECT_EQ (CountLog ("I/O ERROR: Copying Settings"), 0);
+    main->CloseAlertWindow();
 
     // The source's settings are gone before the target answers.
     main->ShowAlertWindow (Windows::ControlsMisalignment);
