@@ -321,7 +321,7 @@ private:
     void PushContourSettings (const HW::DeviceInfo& device, const Settings& settings);
 
     // The model's reports, whatever the speaker's family.
-    void SettingsReported();
+    void SettingsReported (const HW::DeviceInfo& device);
     void CalibrationReported (const HW::DeviceInfo& device);
 
     /** A widget of the main panel by id, or null (logged once as a gap in the panel). */
@@ -363,6 +363,7 @@ private:
     bool ignoreNextBackgroundClick = false;
     bool miniViewActive = false;
     bool alignmentCopyPending = false;
+    HW::DeviceInfo alignmentCopyTarget;   // the speaker whose report the pending copy waits for
     juce::File sessionFolder;
     juce::Image remoteOnImage;
     juce::Image remoteOffImage;

@@ -114,6 +114,9 @@ void Main::CloseAlertWindow()
     // Closing deletes the window: forget it first and never touch it again.
     alertWindow = nullptr;
 
+    // A copy made from it has nothing left to be judged against.
+    alignmentCopyPending = false;
+
     if (auto* content = window->GetContent())
         DetachWidgets (*content);
 
@@ -185,12 +188,14 @@ void Main::AlignMuteDimState (Windows::AlertType type, const HW::DeviceInfo& sou
                 a.input_delay_ms = b.input_delay_ms;
 
             alignmentCopyPending = true;
+            alignmentCopyTarget = target;
             manager->TriggerSetGlobalSettings (target, a);
         }
         else if (type == Windows::ControlsMisalignment)
         {
             HW::CopyControls (a, b);
             alignmentCopyPending = true;
+            alignmentCopyTarget = target;
             manager->TriggerSetGlobalSettings (target, b);
         }
     });

@@ -32,15 +32,16 @@ void Main::MuteDimStateChanged (const HW::DeviceInfo&, bool, bool)
     RefreshView();
 }
 
-void Main::DeviceSettingsChanged (const HW::DeviceInfo&, const DolvekSettings&)   { SettingsReported(); }
-void Main::DeviceSettingsChanged (const HW::DeviceInfo&, const GavetSettings&)    { SettingsReported(); }
-void Main::DeviceSettingsChanged (const HW::DeviceInfo&, const CadrinSettings&)   { SettingsReported(); }
+void Main::DeviceSettingsChanged (const HW::DeviceInfo& device, const DolvekSettings&)   { SettingsReported (device); }
+void Main::DeviceSettingsChanged (const HW::DeviceInfo& device, const GavetSettings&)    { SettingsReported (device); }
+void Main::DeviceSettingsChanged (const HW::DeviceInfo& device, const CadrinSettings&)   { SettingsReported (device); }
 
-void Main::SettingsReported()
+void Main::SettingsReported (const HW::DeviceInfo& device)
 {
     DDBG ("AppState model settings change received");
 
-    if (alignmentCopyPending)
+    // A copy is judged by what its target reports: the source may well report first.
+    if (alignmentCopyPending && device == alignmentCopyTarget)
     {
         // The window may have been closed meanwhile; the check then has no type to go by.
         const auto* shown = alertWindow.getComponent();

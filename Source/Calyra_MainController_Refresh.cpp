@@ -238,11 +238,19 @@ void Main::RefreshView()
 
     RefreshContourPresets (left.device, right.device);
 
-    // Auto standby: only the Cadrin speakers have it.
+    // Auto standby: only the Cadrin speakers have it. Each side's standby widgets follow that
+    // side's own speaker: greyed for a speaker without auto standby, enabled again once the side
+    // holds another (the labels carry no speaker condition that would do it).
     for (const auto& side : sides)
     {
-        auto* slider = dynamic_cast<juce::Slider*> (FindWidget (juce::String ("StandbySlider") + side.letter));
-        auto* offLabel = FindWidget (juce::String ("StandbySlider") + side.letter + "OFFLabel");
+        const juce::String l (side.letter);
+        auto* slider = dynamic_cast<juce::Slider*> (FindWidget ("StandbySlider" + l));
+        auto* offLabel = FindWidget ("StandbySlider" + l + "OFFLabel");
+        const auto withoutStandby = side.HasFamily() && ! HW::CadrinFamily::Owns (side.device.deviceCode);
+
+        for (const auto& id : { "StandbyLabel" + l, "StandbyTimer" + l + "Lowerbound", "StandbyTimer" + l + "Upperbound",
+                                "StandbySlider" + l + "OFFLabel" })
+            SetEnabled (FindWidget (id), ! withoutStandby);
 
         if (HW::CadrinFamily::Owns (side.device.deviceCode))
         {
@@ -254,21 +262,9 @@ void Main::RefreshView()
 
             SetVisible (offLabel, ! on);
         }
-        else if (side.HasFamily())
+        else if (withoutStandby)
         {
             SetEnabled (slider, false);
-
-            for (const auto& labelled : sides)
-            {
-                if (! labelled.device.IsValid())
-                    continue;
-
-                const juce::String l (labelled.letter);
-
-                for (const auto& id : { "StandbyLabel" + l, "StandbyTimer" + l + "Lowerbound",
-                                        "StandbyTimer" + l + "Upperbound", "StandbySlider" + l + "OFFLabel" })
-                    SetEnabled (FindWidget (id), false);
-            }
         }
     }
 

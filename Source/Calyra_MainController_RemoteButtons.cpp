@@ -69,6 +69,47 @@ namespace
         }
     }
 
+    /** Calls f with the speaker's current settings, a record of its own family, and that family's
+        manager; nothing for a speaker of no family. A pair of two families never shares a record. */
+    template <typename Function>
+    void WithOwnSettings (DeviceManager& deviceManager, const HW::DeviceInfo& device, Function&& f)
+    {
+        HW::WithFamily (device.deviceCode, [&] (auto family)
+        {
+            f (deviceManager.GetCurrentSettings<decltype (family)> (device), *deviceManager.GetFamilyManager (family));
+        });
+    }
+
+    /** The settings after a click on a button that selects its stored voice. */
+    template <typename Settings>
+    Settings AfterVoicePress (Settings settings, size_t index)
+    {
+        if (settings.remote_function_button[index] == RemoteButtons::SelectVoice)
+            settings.active_voice = settings.remote_voice_button[index];
+
+        return settings;
+    }
+
+    /** Whether the two speakers' settings, each changed by the function given, have equal controls;
+        never for speakers of two families. */
+    template <typename Change>
+    bool HaveEqualControls (DeviceManager& deviceManager, const HW::DeviceInfo& first, const HW::DeviceInfo& second,
+                            Change&& change)
+    {
+        auto equal = false;
+
+        WithOwnSettings (deviceManager, first, [&] (const auto& a, auto&)
+        {
+            WithOwnSettings (deviceManager, second, [&] (const auto& b, auto&)
+            {
+                if constexpr (std::is_same_v<std::decay_t<decltype (a)>, std::decay_t<decltype (b)>>)
+                    equal = HW::AreControlsEqual (change (a), change (b));
+            });
+        });
+
+        return equal;
+    }
+
     /** The toggle that a remote function performs on a speaker and, when valid, a second one. */
     void PerformToggle (DeviceManager& deviceManager, int function, const HW::DeviceInfo& first, const HW::DeviceInfo& second)
     {
@@ -104,50 +145,50 @@ void Main::RemoteButtonPressed (int buttonIndex)
     if (dynamic_cast<juce::ImageButton*> (FindWidget (NumberedId (remoteButtonPrefix, buttonIndex))) == nullptr)
         return;
 
-    // The pair's family serves both speakers; a record never goes to a speaker of another family.
-    HW::WithPairFamily (left.deviceCode, right.deviceCode, [&] (auto family)
+    const auto i = static_cast<size_t> (buttonIndex);
+    const auto functionOf = [&] (const HW::DeviceInfo& device)
     {
-        using Family = decltype (family);
-        auto* manager = deviceManager->GetFamilyManager (family);
-        auto leftSettings = deviceManager->GetCurrentSettings<Family> (left);
-        auto rightSettings = deviceManager->GetCurrentSettings<Family> (right);
-        const auto i = static_cast<size_t> (buttonIndex);
+        auto function = -1;
+        WithOwnSettings (*deviceManager, device, [&] (const auto& settings, auto&) { function = settings.remote_function_button[i]; });
+        return function;
+    };
 
-        if (left.IsValid())
+    const auto selectStoredVoice = [&] (const HW::DeviceInfo& device)
+    {
+        WithOwnSettings (*deviceManager, device, [&] (auto settings, auto& manager)
         {
-            if (leftSettings.remote_function_button[i] != RemoteButtons::SelectVoice)
-            {
-                PerformToggle (*deviceManager, leftSettings.remote_function_button[i], left, right);
-            }
-            else if (Family::Owns (left.deviceCode))
-            {
-                leftSettings.active_voice = leftSettings.remote_voice_button[i];
-                manager->TriggerSetGlobalSettings (left, leftSettings);
-            }
-        }
+            manager.TriggerSetGlobalSettings (device, AfterVoicePress (settings, i));
+        });
+    };
 
-        if (! right.IsValid())
-            return;
+    const auto leftFunction = functionOf (left);
+    const auto rightFunction = functionOf (right);
 
-        if (rightSettings.remote_function_button[i] != RemoteButtons::SelectVoice)
-        {
-            // With a left speaker its function has toggled both already.
-            if (! left.IsValid())
-                PerformToggle (*deviceManager, rightSettings.remote_function_button[i], right, {});
+    if (left.IsValid())
+    {
+        if (leftFunction == RemoteButtons::SelectVoice)
+            selectStoredVoice (left);
+        else
+            PerformToggle (*deviceManager, leftFunction, left, right);
+    }
 
-            return;
-        }
+    if (! right.IsValid())
+        return;
 
-        if (! Family::Owns (right.deviceCode))
-            return;
+    if (rightFunction != RemoteButtons::SelectVoice)
+    {
+        // With a left speaker its function has toggled both already.
+        if (! left.IsValid())
+            PerformToggle (*deviceManager, rightFunction, right, {});
 
-        rightSettings.active_voice = rightSettings.remote_voice_button[i];
-        manager->TriggerSetGlobalSettings (right, rightSettings);
+        return;
+    }
 
-        if (left.IsValid() && Models::CurrentAlertType (GetModel()) == Windows::ControlsMisalignment
-            && HW::AreControlsEqual (leftSettings, rightSettings))
-            SetTopBarAlert (Windows::NoAlert);
-    });
+    selectStoredVoice (right);
+
+    if (left.IsValid() && Models::CurrentAlertType (GetModel()) == Windows::ControlsMisalignment
+        && HaveEqualControls (*deviceManager, left, right, [i] (auto settings) { return AfterVoicePress (settings, i); }))
+        SetTopBarAlert (Windows::NoAlert);
 }
 
 void Main::ShowRemoteButtonFunctionSelectionMenu (int buttonIndex)
@@ -162,22 +203,21 @@ void Main::ShowRemoteButtonFunctionSelectionMenu (int buttonIndex)
     const auto left = GetSideDevice (AppStateIds::CurrentDeviceL);
     const auto right = GetSideDevice (AppStateIds::CurrentDeviceR);
 
-    HW::WithPairFamily (left.deviceCode, right.deviceCode, [&] (auto family)
+    for (const auto& [device, letter] : { std::pair { left, "L" }, std::pair { right, "R" } })
+        if (device.IsValid())
+            WithOwnSettings (*deviceManager, device, [letter = letter] (const auto& settings, auto& manager)
+            {
+                DDBG ("Current settings " + juce::String (letter) + ":\n" + manager.SettingsToString (settings));
+            });
+
+    if (! left.IsValid() && ! right.IsValid())
+        return;
+
+    // The menu shows, and offers the voices of, the speaker that leads the panel.
+    const auto& shown = left.IsValid() ? left : right;
+
+    WithOwnSettings (*deviceManager, shown, [&] (const auto& settings, auto&)
     {
-        using Family = decltype (family);
-        using Manager = FamilyDeviceManager<Family>;
-
-        if (left.IsValid())
-            DDBG ("Current settings L:\n" + Manager::SettingsToString (deviceManager->GetCurrentSettings<Family> (left)));
-
-        if (right.IsValid())
-            DDBG ("Current settings R:\n" + Manager::SettingsToString (deviceManager->GetCurrentSettings<Family> (right)));
-
-        if (! left.IsValid() && ! right.IsValid())
-            return;
-
-        const auto& shown = left.IsValid() ? left : right;
-        const auto settings = deviceManager->GetCurrentSettings<Family> (shown);
         const auto i = static_cast<size_t> (buttonIndex);
         const auto menu = RemoteButtons::BuildFunctionMenu (shown.deviceCode, settings.remote_function_button[i],
                                                             settings.remote_voice_button[i]);
@@ -217,40 +257,52 @@ void Main::ApplyRemoteButtonFunction (int buttonIndex, int chosenId)
     const auto left = GetSideDevice (AppStateIds::CurrentDeviceL);
     const auto right = GetSideDevice (AppStateIds::CurrentDeviceR);
 
-    HW::WithPairFamily (left.deviceCode, right.deviceCode, [&] (auto family)
+    if (! HW::WithFamily (left.deviceCode, [] (auto) {}) && ! HW::WithFamily (right.deviceCode, [] (auto) {}))
+        return;
+
+    const auto i = static_cast<size_t> (buttonIndex);
+    const auto& shown = left.IsValid() ? left : right;
+
+    // A voice number belongs to the voice list of the menu's speaker: another family's speaker
+    // would take it for another voice, so it keeps that button as it is.
+    const auto assigns = [&] (const HW::DeviceInfo& device)
     {
-        using Family = decltype (family);
-        auto* manager = deviceManager->GetFamilyManager (family);
-        auto leftSettings = deviceManager->GetCurrentSettings<Family> (left);
-        auto rightSettings = deviceManager->GetCurrentSettings<Family> (right);
-        const auto i = static_cast<size_t> (buttonIndex);
+        return assignment.function != RemoteButtons::SelectVoice || HW::SameFamily (device.deviceCode, shown.deviceCode);
+    };
 
-        for (auto* settings : { &leftSettings, &rightSettings })
+    const auto assigned = [&] (auto settings)
+    {
+        settings.remote_function_button[i] = static_cast<std::uint8_t> (assignment.function);
+
+        if (assignment.function == RemoteButtons::SelectVoice)
+            settings.remote_voice_button[i] = static_cast<std::uint8_t> (assignment.voice);
+
+        return settings;
+    };
+
+    DDBG ("Selected new function for remote button " + juce::String (buttonIndex));
+
+    for (const auto* device : { &left, &right })
+    {
+        if (! device->IsValid())
+            continue;
+
+        if (! assigns (*device))
         {
-            settings->remote_function_button[i] = static_cast<std::uint8_t> (assignment.function);
-
-            if (assignment.function == RemoteButtons::SelectVoice)
-                settings->remote_voice_button[i] = static_cast<std::uint8_t> (assignment.voice);
+            DDBG ("Voice of another speaker family not assigned to " + device->ToString());
+            continue;
         }
 
-        DDBG ("Selected new function for remote button " + juce::String (buttonIndex));
-
-        const auto push = [&] (const HW::DeviceInfo& device, const typename Family::Settings& settings)
+        WithOwnSettings (*deviceManager, *device, [&] (const auto& settings, auto& manager)
         {
-            if (! device.IsValid() || ! Family::Owns (device.deviceCode))
-                return;
+            DDBG ("Pushing new remote function to " + device->ToString());
+            manager.TriggerSetGlobalSettings (*device, assigned (settings));
+        });
+    }
 
-            DDBG ("Pushing new remote function to " + device.ToString());
-            manager->TriggerSetGlobalSettings (device, settings);
-        };
-
-        push (left, leftSettings);
-        push (right, rightSettings);
-
-        if (Models::CurrentAlertType (GetModel()) == Windows::ControlsMisalignment && left.IsValid() && right.IsValid()
-            && HW::AreControlsEqual (leftSettings, rightSettings))
-            SetTopBarAlert (Windows::NoAlert);
-    });
+    if (Models::CurrentAlertType (GetModel()) == Windows::ControlsMisalignment && left.IsValid() && right.IsValid()
+        && assigns (left) && assigns (right) && HaveEqualControls (*deviceManager, left, right, assigned))
+        SetTopBarAlert (Windows::NoAlert);
 }
 
 //==============================================================================

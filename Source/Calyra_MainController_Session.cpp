@@ -59,10 +59,17 @@ juce::ValueTree Main::SerializeSession()
     if (appState == nullptr || deviceManager == nullptr)
         return session;
 
-    // One family for both sides, the pair's.
-    HW::WithPairFamily (left.deviceCode, right.deviceCode, [&] (auto family)
+    // Each side is written by its own speaker's family, the form in which it is read back, so a
+    // pair of two families loads onto such a pair again. A side without a managed speaker holds the
+    // defaults of the pair's family.
+    HW::WithPairFamily (left.deviceCode, right.deviceCode, [&] (auto pairFamily)
     {
-        using Family = decltype (family);
+        const auto sideSettings = [&] (const HW::DeviceInfo& device)
+        {
+            SessionFile::SideSettings settings = deviceManager->GetCurrentSettings<decltype (pairFamily)> (device);
+            HW::WithFamily (device.deviceCode, [&] (auto family) { settings = deviceManager->GetCurrentSettings<decltype (family)> (device); });
+            return settings;
+        };
 
         SessionFile::Content content;
         content.deviceL = left.ToVar().toString();
@@ -71,8 +78,8 @@ juce::ValueTree Main::SerializeSession()
         content.linkToggle = appState->GetProperty (AppStateIds::WantLinkButtonOn, false);
         content.lockDelayL = appState->GetProperty (AppStateIds::WantDelayLockL, false);
         content.lockDelayR = appState->GetProperty (AppStateIds::WantDelayLockR, false);
-        content.settingsL = deviceManager->GetCurrentSettings<Family> (left);
-        content.settingsR = deviceManager->GetCurrentSettings<Family> (right);
+        content.settingsL = sideSettings (left);
+        content.settingsR = sideSettings (right);
         session = SessionFile::ToValueTree (content);
 
         const auto settings = session.getChildWithName ("SETTINGS");

@@ -70,6 +70,14 @@ bool WithFamily (std::int32_t deviceCode, Function&& f)
     return false;
 }
 
+/** Whether both device codes belong to one family. */
+inline bool SameFamily (std::int32_t first, std::int32_t second)
+{
+    auto same = false;
+    WithFamily (first, [&] (auto family) { same = decltype (family)::Owns (second); });
+    return same;
+}
+
 /** The family of a pair: Cadrin when either code is Cadrin's, else Gavet when either is 191, else
     Dolvek when either is 182; false, without a call, otherwise. */
 template <typename Function>

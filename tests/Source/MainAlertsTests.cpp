@@ -242,20 +242,77 @@ TEST_F (MainAlerts, TheCheckWithoutItsWindowOrItsSettingsOnlyClearsThePendingCop
     ASSERT_TRUE (main->IsAlignmentCopyPending());
     Click (*AlertButton ("CloseButton"));
     ASSERT_EQ (main->GetAlertWindow(), nullptr);
+    EXPECT_FALSE (main->IsAlignmentCopyPending()) << "the copy went with its window";
+
+    // A window opened again, with no copy made from it, is not closed by the old copy's answer.
+    main->ShowAlertWindow (Windows::ControlsMisalignment);
     model.SetDeviceSettings (right, r);
     EXPECT_FALSE (main->IsAlignmentCopyPending());
+    EXPECT_NE (main->GetAlertWindow(), nullptr);
     EXPECT_TRUE (static_cast<bool> (model.GetProperty (AppStateIds::WantLinkButtonOn, false)));
+    EXPECT_EQ (CountLog ("I/O ERROR: Copying Settings"), 0);
+    main->CloseAlertWindow();
 
-    // A speaker's settings are gone before the check.
+    // The source's settings are gone before the target answers.
     main->ShowAlertWindow (Windows::ControlsMisalignment);
     Click (*AlertButton ("CopyLeftToRight"));
     ASSERT_TRUE (main->IsAlignmentCopyPending());
-    model.RemoveCachedData (right);
-    model.SetDeviceSettings (left, l);
+    model.RemoveCachedData (left);
+    model.SetDeviceSettings (right, r);
     EXPECT_FALSE (main->IsAlignmentCopyPending());
     EXPECT_NE (main->GetAlertWindow(), nullptr) << "the window stays for the user";
     EXPECT_TRUE (static_cast<bool> (model.GetProperty (AppStateIds::WantLinkButtonOn, false)));
     EXPECT_EQ (CountLog ("I/O ERROR: Copying Settings"), 0);
+}
+
+TEST_F (MainAlerts, ACopyIsJudgedWhenItsTargetReportsNotBefore)
+{
+    auto l = CadrinDefaults();
+    auto r = CadrinDefaults();
+    l.active_voice = 2;
+    l.remote_voice_button = { 1, 2, 3, 4 };
+    r.active_voice = 5;
+    StartPair (l, r);
+    model.SetProperty (AppStateIds::WantLinkButtonOn, true);
+    main->SetTopBarAlert (Windows::ControlsMisalignment);
+
+    struct Case
+    {
+        const char* copy;
+        DeviceInfo source, target;
+        Main::CadrinSettings sourceSettings;
+    };
+
+    const Case cases[] = { { "CopyLeftToRight", left, right, l }, { "CopyRightToLeft", right, left, r } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.copy);
+        model.SetProperty (AppStateIds::WantLinkButtonOn, true);
+        model.SetDeviceSettings (left, l);
+        model.SetDeviceSettings (right, r);
+        cadrin.Clear();
+        main->ShowAlertWindow (Windows::ControlsMisalignment);
+        Click (*AlertButton (c.copy));
+        ASSERT_EQ (cadrin.settings.size(), 1u);
+        ASSERT_EQ (cadrin.settings[0].first, c.target);
+
+        // The source reports first, unchanged: the copy is not judged by it.
+        model.SetDeviceSettings (c.source, c.sourceSettings);
+        EXPECT_TRUE (main->IsAlignmentCopyPending());
+        EXPECT_NE (main->GetAlertWindow(), nullptr);
+        EXPECT_EQ (CountLog ("I/O ERROR: Copying Settings"), 0);
+        EXPECT_TRUE (static_cast<bool> (model.GetProperty (AppStateIds::WantLinkButtonOn, false)));
+
+        // Then the target reports what it took: the copy worked.
+        model.SetDeviceSettings (c.target, cadrin.settings[0].second);
+        EXPECT_FALSE (main->IsAlignmentCopyPending());
+        EXPECT_EQ (main->GetAlertWindow(), nullptr);
+        EXPECT_EQ (model.currentAlertType, 0);
+        EXPECT_EQ (CountLog ("I/O ERROR: Copying Settings"), 0);
+        EXPECT_TRUE (static_cast<bool> (model.GetProperty (AppStateIds::WantLinkButtonOn, false)));
+        main->SetTopBarAlert (Windows::ControlsMisalignment);
+    }
 }
 
 TEST_F (MainAlerts, TurnOffLinkAndCopyButtonsWithoutAPair)

@@ -169,15 +169,67 @@ TEST_F (MainController, ACadrinAndAGavetSpeakerShareTheCadrinPresetTable)
     EXPECT_EQ (comboR->getText(), "Custom");
     EXPECT_EQ (comboR->getTooltip(), "Custom");
 
-    // The Gavet side has no auto standby: its slider and both sides' standby labels go grey.
+    // The Gavet side has no auto standby: its slider goes grey; the Cadrin side's stays.
     EXPECT_FALSE (Enabled ("StandbySliderR"));
     EXPECT_TRUE (Enabled ("StandbySliderL"));
-    EXPECT_FALSE (Enabled ("StandbyLabelL"));
-    EXPECT_FALSE (Enabled ("StandbyTimerRUpperbound"));
 
     // Auto standby off on the Cadrin side: slider at 0 with its OFF label.
     EXPECT_EQ (stack.Widget<juce::Slider> ("StandbySliderL")->getValue(), 0.0);
     EXPECT_TRUE (stack.Widget<juce::Component> ("StandbySliderLOFFLabel")->isVisible());
+}
+
+TEST_F (MainController, EachSidesStandbyLabelsFollowItsOwnSpeaker)
+{
+    const auto labelsEnabled = [this] (const juce::String& side)
+    {
+        auto all = true, none = true;
+
+        for (const auto& id : { "StandbyLabel" + side, "StandbyTimer" + side + "Lowerbound",
+                                "StandbyTimer" + side + "Upperbound", "StandbySlider" + side + "OFFLabel" })
+        {
+            all = all && Enabled (id);
+            none = none && ! Enabled (id);
+        }
+
+        EXPECT_TRUE (all || none) << "the labels of side " << side << " go together";
+        return all;
+    };
+
+    const auto place = [this] (const juce::Identifier& side, int code, const std::string& serial)
+    {
+        if (code == 137)
+            Place<Corvane::HW::CadrinFamily> (side, Speaker (code, serial), cadrinDefaults());
+        else if (code == 191)
+            Place<Corvane::HW::GavetFamily> (side, Speaker (code, serial, "1.1.1"), gavetDefaults());
+        else
+            Place<Corvane::HW::DolvekFamily> (side, Speaker (code, serial, "1.0.5"), Dolvek::DeviceManager::DefaultSettings());
+    };
+
+    // Speakers placed in turn, and whether each side's labels are enabled afterwards.
+    struct Step
+    {
+        int left, right;
+        bool labelsL, labelsR;
+    };
+
+    const Step steps[] = {
+        { 137, 191, true, false },
+        { 182, 191, false, false },
+        { 137, 191, true, false },   // a Cadrin returns on the left
+        { 137, 137, true, true },    // and on the right
+        { 191, 137, false, true },
+    };
+
+    int n = 0;
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.left) + "/" + juce::String (step.right));
+        place (AppStateIds::CurrentDeviceL, step.left, "SN-L" + std::to_string (n));
+        place (AppStateIds::CurrentDeviceR, step.right, "SN-R" + std::to_string (n++));
+        EXPECT_EQ (labelsEnabled ("L"), step.labelsL);
+        EXPECT_EQ (labelsEnabled ("R"), step.labelsR);
+    }
 }
 
 TEST_F (MainController, ALinkWishShowsOnlyWhileThereIsAPair)

@@ -206,3 +206,80 @@ TEST_F (MainRemoteButtons, LabelsAndLightsFollowTheSettings)
     main->UpdateRemoteButtons (left, static_cast<const Main::CadrinSettings*> (nullptr));
     EXPECT_EQ (Widget<juce::Label> ("RemoteFuncLabel2")->getText(), "Mute");
 }
+
+TEST_F (MainRemoteButtons, APairOfTwoFamiliesKeepsEachSpeakersOwnAssignments)
+{
+    // A Gavet speaker on the left leads; a Cadrin one on the right (the pair's family would be
+    // Cadrin). Each side's buttons are of its own record.
+    const auto gavetLeft = Speaker (191, "SN-G", "1.1.1");
+    auto gavetSettings = Gavet::DeviceManager::DefaultSettings();
+    gavetSettings.remote_function_button = { 2, 0, 0, 3 };
+    gavetSettings.remote_voice_button = { 1, 7, 2, 3 };
+    gavetSettings.desk_filter2.gain_db = 2.5f;
+    auto cadrinSettings = CadrinDefaults();
+    cadrinSettings.remote_function_button = { 1, 0, 2, 3 };
+    cadrinSettings.remote_voice_button = { 4, 9, 6, 5 };
+    model.SetDeviceSettings (gavetLeft, gavetSettings);
+    model.SetDeviceSettings (right, cadrinSettings);
+    Start (gavetLeft, right);
+    cadrin.Clear();
+    gavet.Clear();
+
+    // Button 2 selects each speaker's own stored voice, sent in its own family's record.
+    Click (*Widget<juce::Button> ("RemoteButton2"));
+    ASSERT_EQ (gavet.settings.size(), 1u);
+    EXPECT_EQ (gavet.settings[0].first, gavetLeft);
+    EXPECT_EQ (gavet.settings[0].second.active_voice, 7);
+    EXPECT_FLOAT_EQ (gavet.settings[0].second.desk_filter2.gain_db, 2.5f);
+    ASSERT_EQ (cadrin.settings.size(), 1u);
+    EXPECT_EQ (cadrin.settings[0].first, right);
+    EXPECT_EQ (cadrin.settings[0].second.active_voice, 9);
+
+    // The menu of button 1 ticks the leading speaker's own function, "Mute".
+    struct Ticks
+    {
+        bool mute = false, voices = false;
+    } ticks;
+
+    const auto pickAndRecord = [&] (int chosenId)
+    {
+        main->pickMenuItem = [&ticks, chosenId] (juce::Component*, const PopupMenuRecord& root)
+        {
+            for (const auto& child : root.children)
+            {
+                ticks.mute = ticks.mute || (child->itemId == 3 && child->isTicked);
+                ticks.voices = ticks.voices || (child->itemId == 50 && child->isTicked);
+            }
+
+            return chosenId;
+        };
+    };
+
+    cadrin.Clear();
+    gavet.Clear();
+    pickAndRecord (2);   // "Dim"
+    main->mouseDown (MakeMouseEvent (*Widget ("RemoteButton1"), { 5.0f, 5.0f }, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_TRUE (ticks.mute);
+    EXPECT_FALSE (ticks.voices);
+
+    // A function goes to both, each in its own record with its own other assignments.
+    ASSERT_EQ (gavet.settings.size(), 1u);
+    EXPECT_EQ (gavet.settings[0].second.remote_function_button, (std::array<std::uint8_t, 4> { 1, 0, 0, 3 }));
+    EXPECT_EQ (gavet.settings[0].second.remote_voice_button, gavetSettings.remote_voice_button);
+    EXPECT_FLOAT_EQ (gavet.settings[0].second.desk_filter2.gain_db, 2.5f);
+    ASSERT_EQ (cadrin.settings.size(), 1u);
+    EXPECT_EQ (cadrin.settings[0].first, right);
+    EXPECT_EQ (cadrin.settings[0].second.remote_function_button, (std::array<std::uint8_t, 4> { 1, 0, 2, 3 }));
+    EXPECT_EQ (cadrin.settings[0].second.remote_voice_button, cadrinSettings.remote_voice_button);
+
+    // A voice of the menu's (Gavet) list goes to the Gavet speaker only: on the Cadrin speaker the
+    // same number is another voice.
+    cadrin.Clear();
+    gavet.Clear();
+    pickAndRecord (1000 + 12);
+    main->mouseDown (MakeMouseEvent (*Widget ("RemoteButton3"), { 5.0f, 5.0f }, juce::ModifierKeys::rightButtonModifier));
+    ASSERT_EQ (gavet.settings.size(), 1u);
+    EXPECT_EQ (gavet.settings[0].second.remote_function_button[2], 0);
+    EXPECT_EQ (gavet.settings[0].second.remote_voice_button[2], 12);
+    EXPECT_TRUE (cadrin.settings.empty());
+}
