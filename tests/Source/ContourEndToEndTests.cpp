@@ -95,3 +95,39 @@ TEST (ContourEndToEnd, ALowBandDragOfOneSecondAndAHalfReachesTheSpeakerFourTimes
     contour->RefreshView();
     EXPECT_FLOAT_EQ (graph->GetHandle (Contour::LowBand)->frequency, 400.0f);
 }
+
+TEST (ContourEndToEnd, AHeldHandleSendsEveryHalfSecondOnTheControllersOwnTimer)
+{
+    MainStack stack;
+    ASSERT_TRUE (stack.Start());
+    ASSERT_TRUE (stack.ConnectBoth());
+
+    // The contour controller as the application made it: its drag timer keeps its own period.
+    const auto left = stack.Side (AppStateIds::CurrentDeviceL);
+    stack.main->ShowContourView (left);
+    auto* contour = stack.main->GetContourController();
+    ASSERT_EQ (contour->GetDevice(), left);
+    auto* graph = contour->GetGraph();
+    ASSERT_NE (graph, nullptr);
+    auto* handles = graph->GetLayer ("Handles");
+    juce::Point<int> at;
+    ASSERT_TRUE (handles != nullptr && graph->GetHandlePixel (*graph->GetHandle (Contour::LowBand), at));
+
+    ASSERT_TRUE (calyra::testing::DrainMessages());
+    stack.left->clearReceived();
+
+    const auto button = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    handles->mouseDown (MakeMouseEvent (*handles, at.toFloat(), button));
+
+    // Moved once and held: the timer's own tick sends the moved handle while the button is down.
+    const juce::Point<float> pointer { 2.0f, (float) at.y };
+    handles->mouseDrag (MakeMouseEvent (*handles, pointer, button, true, 1, at.toFloat()));
+    ASSERT_TRUE (contour->IsDragging());
+    EXPECT_EQ (contour->getTimerInterval(), 500);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return SettingsWritten (*stack.left).size() >= 2; }, 20000));
+    EXPECT_TRUE (contour->IsDragging());
+    EXPECT_FLOAT_EQ (SettingsWritten (*stack.left)[1].low_filter.frequency, 50.0f);
+
+    handles->mouseUp (MakeMouseEvent (*handles, pointer, {}, true, 1, at.toFloat()));
+    EXPECT_FALSE (contour->IsDragging());
+}

@@ -293,6 +293,10 @@ TEST_F (DeviceManagerController, StartUpEndsAfterElevenStableTicks)
     EXPECT_FALSE (controller->IsStartupComplete());
     ASSERT_TRUE (PumpMessagesUntil ([&] { return controller->IsStartupComplete(); }, 10000));
 
+    // With no speaker listed the count never grows: the period ends on the 11th tick.
+    EXPECT_EQ (controller->GetMaxDeviceCount(), 0);
+    EXPECT_EQ (controller->GetStableTicks(), 11);
+
     // After start-up an empty report has no first speaker to test; a new speaker with nothing
     // remembered is logged, not offered.
     controller->DeviceConnected ({});
