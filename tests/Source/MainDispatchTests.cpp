@@ -69,6 +69,34 @@ TEST_F (MainDispatch, StandbySliderShowsItsOffLabelAndSendsOnlyWhenReleased)
     EXPECT_EQ (cadrin.settings.front().second.auto_standby_timeout_min, 30);
 }
 
+TEST_F (MainDispatch, StandbyIsHeldInTheModelBeforeItIsSentSoTheNextChangeIsNotLost)
+{
+    StartPair();   // the left speaker: standby on, 60 minutes
+    model.SetProperty (AppStateIds::WantLinkButtonOn, false);
+    auto* slider = Widget<juce::Slider> ("StandbySliderL");
+    ASSERT_NE (slider, nullptr);
+
+    // No speaker answers here: what the model holds comes from the slider alone.
+    Drag (*slider, 30.0);
+    const auto* held = model.GetDeviceSettings<Corvane::HW::CadrinFamily> (left);
+    ASSERT_NE (held, nullptr);
+    EXPECT_EQ (held->auto_standby_enable, 1);
+    EXPECT_EQ (held->auto_standby_timeout_min, 30);
+    ASSERT_EQ (cadrin.settings.size(), 1u);
+    EXPECT_EQ (cadrin.settings[0].second.auto_standby_timeout_min, 30);
+
+    // Back to the first time-out before any echo: it is sent all the same.
+    cadrin.Clear();
+    Drag (*slider, 60.0);
+    ASSERT_EQ (cadrin.settings.size(), 1u);
+    EXPECT_EQ (cadrin.settings[0].first, left);
+    EXPECT_EQ (cadrin.settings[0].second.auto_standby_enable, 1);
+    EXPECT_EQ (cadrin.settings[0].second.auto_standby_timeout_min, 60);
+    held = model.GetDeviceSettings<Corvane::HW::CadrinFamily> (left);
+    ASSERT_NE (held, nullptr);
+    EXPECT_EQ (held->auto_standby_timeout_min, 60);
+}
+
 TEST_F (MainDispatch, TheDelayLockStillsItsSliderAtOnceWithOneSpeakerOrAnAlignedPair)
 {
     model.SetDeviceSettings (left, CadrinDefaults());
