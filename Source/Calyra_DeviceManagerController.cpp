@@ -165,7 +165,13 @@ void DeviceManager::DeviceConnectionUpdated (juce::Identifier side, const HW::De
     if (! success)
     {
         DDBG ("Get settings FAILURE, cancel speaker selection on " + side.toString());
-        currentDevices.erase (SideKey (side));
+
+        // The side and its memory stay in step: a side that still shows a speaker (a failed
+        // re-read of its own, or another speaker that could not be taken) keeps remembering it,
+        // so it is restored after a replug; an empty side forgets the speaker that failed.
+        if (! CurrentDevice (side).IsValid())
+            currentDevices.erase (SideKey (side));
+
         listeners.Walk ([] (Listener& l) { l.ShowTopBarAlert (Windows::FailureMode); });
         listeners.Walk ([&] (Listener& l) { l.ShowConnectionErrorAlert (Windows::FailureMode, device); });
         return;

@@ -125,6 +125,9 @@ public:
     Gavet::DeviceManager* GetFamilyManager (HW::GavetFamily) const noexcept            { return gavetManager; }
     Dolvek::DeviceManager* GetFamilyManager (HW::DolvekFamily) const noexcept          { return dolvekManager; }
     bool IsStartupComplete() const noexcept                                            { return startupComplete; }
+    /** The start-up timer's ticks on which the number of listed speakers did not grow. */
+    std::int32_t GetStableTicks() const noexcept                                       { return stableTicks; }
+    std::int32_t GetMaxDeviceCount() const noexcept                                    { return maxDeviceCount; }
 
     /** The side's key in currentDevices: 2 for the left side, 3 for any other. */
     static std::int32_t SideKey (const juce::Identifier& side);

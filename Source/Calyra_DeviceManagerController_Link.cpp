@@ -222,6 +222,10 @@ void DeviceManager::SetAutoStandby (const HW::DeviceInfo& device, int minutes)
     auto copy = *cached;
     copy.auto_standby_enable = minutes == 0 ? 0 : 1;
     copy.auto_standby_timeout_min = static_cast<std::uint8_t> (minutes == 0 ? 60 : minutes);
+
+    // Held first, so the view shows it at once and the next change is compared with it, not
+    // with what the speaker had before its echo.
+    appState->SetDeviceSettings (device, copy);
     PushLinkableSettings (device, copy);
 }
 

@@ -25,12 +25,20 @@ void DeviceManager::SelectSpeaker (juce::Identifier side, HW::DeviceInfo device)
     if (auto* appState = dynamic_cast<Models::AppState*> (GetModel()))
     {
         if (static_cast<bool> (appState->GetProperty (AppStateIds::ContourViewVisible, false)))
+        {
             appState->SetProperty (AppStateIds::ContourViewVisible, false);
+            listeners.Walk ([] (Listener& l) { l.HideContourView(); });
+        }
 
-        // Another speaker on a side (or none, once it is unplugged) closes both views, so the
-        // wizard never goes on with a speaker that has left its side.
-        listeners.Walk ([] (Listener& l) { l.HideContourView(); });
-        listeners.Walk ([] (Listener& l) { l.HideCalibrationView(); });
+        // The wizard closes only when its own speaker is on neither side any more: a change on
+        // the other side must not drop a run that can still be finished and ended with END.
+        const auto wizardSpeaker = calibrationController != nullptr ? calibrationController->GetDevice() : HW::DeviceInfo();
+        const auto wizardOnASide = wizardSpeaker.IsValid()
+                                   && (wizardSpeaker == CurrentDevice (AppStateIds::CurrentDeviceL)
+                                       || wizardSpeaker == CurrentDevice (AppStateIds::CurrentDeviceR));
+
+        if (static_cast<bool> (appState->GetProperty (AppStateIds::CalibrationViewVisible, false)) && ! wizardOnASide)
+            listeners.Walk ([] (Listener& l) { l.HideCalibrationView(); });
 
         if (device.IsValid())
         {
@@ -134,9 +142,11 @@ void DeviceManager::HandleCalibrationState (const HW::DeviceInfo& device, const 
         if (static_cast<bool> (appModel->GetProperty (AppStateIds::CalibrationViewVisible, false)) || ! device.IsValid())
             return;
 
-        // A speaker already calibrating (the view was closed meanwhile) resumes where it is.
+        // A speaker already calibrating (the view was closed meanwhile) resumes where it is, in
+        // a wizard that holds it, so that its requests and its END reach it.
         if (calibrationController != nullptr)
         {
+            calibrationController->SetDevice (device);
             calibrationController->GoToStep (Calibration::RoomAnalysis);
             calibrationController->ShowPointsMeasured (state.point);
         }

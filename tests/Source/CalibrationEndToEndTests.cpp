@@ -65,6 +65,14 @@ protected:
         return Side (AppStateIds::CurrentDeviceL);
     }
 
+    /** Chooses the speaker for the right side and waits until it is confirmed there. */
+    DeviceInfo ConnectRight()
+    {
+        controller->ConnectSpeaker (AppStateIds::CurrentDeviceR, Listed ("SN-R"), false);
+        EXPECT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceR).serialNumber == "SN-R"; }, 20000));
+        return Side (AppStateIds::CurrentDeviceR);
+    }
+
     juce::Button* Button (const char* id) const   { return calyra::testing::calibration::PanelButton (*wizard, id); }
 
     juce::Button* StepButton (const char* id) const   { return calyra::testing::calibration::StepButton (*wizard, id); }
@@ -354,9 +362,7 @@ TEST_F (CalibrationEndToEnd, TheSpeakerLeavingCalibrationClosesTheWizardWithOneE
 TEST_F (CalibrationEndToEnd, TheOtherSpeakersStatesAreLoggedAndIgnored)
 {
     const auto speaker = ConnectLeft();
-    controller->ConnectSpeaker (AppStateIds::CurrentDeviceR, Listed ("SN-R"), false);
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceR).serialNumber == "SN-R"; }, 20000));
-    const auto other = Side (AppStateIds::CurrentDeviceR);
+    const auto other = ConnectRight();
     stack.model->SetProperty (AppStateIds::WantLinkButtonOn, true);
 
     OpenAndEnter (speaker);
@@ -372,8 +378,74 @@ TEST_F (CalibrationEndToEnd, TheOtherSpeakersStatesAreLoggedAndIgnored)
     }, 20000));
 
     EXPECT_EQ (wizard->GetCurrentStep(), Calibration::RoomAnalysis);
-    EXPECT_EQ (Analysis()->GetState().stepState, PointState::Done);
-    EXPECT_EQ (Analysis()->GetState().measuredPoints, 1);
+    auto* analysis = Analysis();
+    ASSERT_NE (analysis, nullptr);
+    EXPECT_EQ (analysis->GetState().stepState, PointState::Done);
+    EXPECT_EQ (analysis->GetState().measuredPoints, 1);
     EXPECT_TRUE (View().isVisible());
     EXPECT_TRUE (stack.right->calibrationCommands().empty());
+}
+
+TEST_F (CalibrationEndToEnd, TheRightSpeakerUnpluggedAndPluggedBackLeavesTheLeftRunAlone)
+{
+    const auto speaker = ConnectLeft();
+    ConnectRight();
+    OpenAndEnter (speaker);
+    CapturePoint (0);
+
+    // The right side empties and is restored while the left speaker calibrates.
+    stack.right->unplug();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! Side (AppStateIds::CurrentDeviceR).IsValid(); }, 20000));
+    ASSERT_TRUE (calyra::testing::DrainMessages());
+    EXPECT_TRUE (View().isVisible());
+    EXPECT_EQ (wizard->GetDevice(), speaker);
+
+    stack.right->replug();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceR).serialNumber == "SN-R"; }, 30000));
+    ASSERT_TRUE (calyra::testing::DrainMessages());
+    EXPECT_TRUE (View().isVisible());
+    EXPECT_EQ (wizard->GetDevice(), speaker);
+    ASSERT_EQ (wizard->GetCurrentStep(), Calibration::RoomAnalysis);
+
+    // The run goes on to its end, and quitting it takes the speaker out of calibration mode.
+    for (int n = 1; n < 4; ++n)
+        CapturePoint (n);
+
+    Click (Button ("NextButton"));
+    ASSERT_EQ (wizard->GetCurrentStep(), Calibration::Done);
+    Click (StepButton ("CloseButton"));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2; }, 20000));
+    EXPECT_EQ (stack.left->calibrationCommands(), (std::vector<std::uint8_t> { END, BEGIN, MEASURE, MEASURE, MEASURE, MEASURE, END }));
+    EXPECT_FALSE (View().isVisible());
+    EXPECT_TRUE (stack.right->calibrationCommands().empty());
+}
+
+TEST_F (CalibrationEndToEnd, AStillCalibratingSpeakerReopensTheWizardForItself)
+{
+    const auto speaker = ConnectLeft();
+    OpenAndEnter (speaker);
+    CapturePoint (0);
+
+    // Its own speaker gone from its side closes the wizard; no END can reach it.
+    stack.left->unplug();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! View().isVisible(); }, 20000));
+    EXPECT_FALSE (wizard->GetDevice().IsValid());
+    stack.left->replug();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceL).serialNumber == "SN-L"; }, 30000));
+    ASSERT_TRUE (calyra::testing::DrainMessages());
+    ASSERT_FALSE (View().isVisible());
+    const auto before = Count (END);
+
+    // Back on its side, it reports its first point measured: the wizard opens on it again.
+    stack.left->sendCalibrationState (1, 1);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return View().isVisible(); }, 20000));
+    EXPECT_EQ (wizard->GetDevice(), speaker);
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::RoomAnalysis);
+    auto* analysis = Analysis();
+    ASSERT_NE (analysis, nullptr);
+    EXPECT_EQ (analysis->GetState().measuredPoints, 1);
+
+    Click (Button ("CancelButton"));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == before + 1; }, 20000));
+    EXPECT_FALSE (View().isVisible());
 }

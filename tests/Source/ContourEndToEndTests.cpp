@@ -21,34 +21,49 @@ std::vector<cs::Cadrin::Settings> SettingsWritten (const calyra::sim::SpeakerSim
 {
     return MainStack::SettingsWritten<GlobalSettings> (speaker);
 }
+
+class ContourEndToEnd : public ::testing::Test
+{
+protected:
+    /** Both speakers connected and the left one's contour view opened (the main panel's contour
+        button does this), with the low band's handle found; the left wire cleared once quiet. */
+    void OpenLeftContour()
+    {
+        ASSERT_TRUE (stack.Start());
+        ASSERT_TRUE (stack.ConnectBoth());
+
+        left = stack.Side (AppStateIds::CurrentDeviceL);
+        stack.main->ShowContourView (left);
+        contour = stack.main->GetContourController();
+        ASSERT_TRUE (static_cast<bool> (stack.model->GetProperty (AppStateIds::ContourViewVisible, false)));
+        ASSERT_EQ (contour->GetDevice(), left);
+
+        graph = contour->GetGraph();
+        ASSERT_NE (graph, nullptr);
+        handles = graph->GetLayer ("Handles");
+        ASSERT_TRUE (handles != nullptr && graph->GetHandlePixel (*graph->GetHandle (Contour::LowBand), at));
+
+        ASSERT_TRUE (calyra::testing::DrainMessages());
+        stack.left->clearReceived();
+    }
+
+    MainStack stack;
+    Corvane::HW::DeviceInfo left;
+    Contour* contour = nullptr;
+    Widgets::EQGraph* graph = nullptr;
+    juce::Component* handles = nullptr;
+    juce::Point<int> at;
+};
 } // namespace
 
-TEST (ContourEndToEnd, ALowBandDragOfOneSecondAndAHalfReachesTheSpeakerFourTimesClamped)
+TEST_F (ContourEndToEnd, ALowBandDragOfOneSecondAndAHalfReachesTheSpeakerFourTimesClamped)
 {
-    MainStack stack;
-    ASSERT_TRUE (stack.Start());
-    ASSERT_TRUE (stack.ConnectBoth());
+    ASSERT_NO_FATAL_FAILURE (OpenLeftContour());
+    contour->SetDragTimerPeriod (3600 * 1000);   // the test ticks the drag timer on its own clock
 
-    const auto left = stack.Side (AppStateIds::CurrentDeviceL);
     const auto* cached = stack.model->GetDeviceSettings<Corvane::HW::CadrinFamily> (left);
     ASSERT_NE (cached, nullptr);
     const float before = cached->low_filter.frequency;
-
-    // The left speaker's contour view opened (the main panel's contour button does this).
-    stack.main->ShowContourView (left);
-    auto* contour = stack.main->GetContourController();
-    ASSERT_TRUE (static_cast<bool> (stack.model->GetProperty (AppStateIds::ContourViewVisible, false)));
-    ASSERT_EQ (contour->GetDevice(), left);
-    contour->SetDragTimerPeriod (3600 * 1000);   // the test ticks the drag timer on its own clock
-
-    auto* graph = contour->GetGraph();
-    ASSERT_NE (graph, nullptr);
-    auto* handles = graph->GetLayer ("Handles");
-    juce::Point<int> at;
-    ASSERT_TRUE (handles != nullptr && graph->GetHandlePixel (*graph->GetHandle (Contour::LowBand), at));
-
-    ASSERT_TRUE (calyra::testing::DrainMessages());
-    stack.left->clearReceived();
 
     // 1.2 s of dragging the LF handle: to the far left (below 50 Hz) until 0.5 s, then to the far
     // right (above 400 Hz); a pointer move every 20 ms and the timer's ticks at 0.5 s and 1.0 s.
@@ -94,4 +109,25 @@ TEST (ContourEndToEnd, ALowBandDragOfOneSecondAndAHalfReachesTheSpeakerFourTimes
     }, 20000));
     contour->RefreshView();
     EXPECT_FLOAT_EQ (graph->GetHandle (Contour::LowBand)->frequency, 400.0f);
+}
+
+TEST_F (ContourEndToEnd, AHeldHandleSendsEveryHalfSecondOnTheControllersOwnTimer)
+{
+    // The contour controller as the application made it: its drag timer keeps its own period.
+    ASSERT_NO_FATAL_FAILURE (OpenLeftContour());
+
+    const auto button = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    handles->mouseDown (MakeMouseEvent (*handles, at.toFloat(), button));
+
+    // Moved once and held: the timer's own tick sends the moved handle while the button is down.
+    const juce::Point<float> pointer { 2.0f, (float) at.y };
+    handles->mouseDrag (MakeMouseEvent (*handles, pointer, button, true, 1, at.toFloat()));
+    ASSERT_TRUE (contour->IsDragging());
+    EXPECT_EQ (contour->getTimerInterval(), 500);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return SettingsWritten (*stack.left).size() >= 2; }, 20000));
+    EXPECT_TRUE (contour->IsDragging());
+    EXPECT_FLOAT_EQ (SettingsWritten (*stack.left)[1].low_filter.frequency, 50.0f);
+
+    handles->mouseUp (MakeMouseEvent (*handles, pointer, {}, true, 1, at.toFloat()));
+    EXPECT_FALSE (contour->IsDragging());
 }

@@ -37,6 +37,11 @@ struct MainStandIn : Controllers::DeviceManager::Listener,
     void ShowDeviceConnectedModal (const DeviceInfo& d) override { calls.push_back ("Modal " + juce::String (d.serialNumber)); }
     void SelectedDeviceDisconnected() override                { calls.push_back ("SelectedDeviceDisconnected"); }
 
+    void ShowConnectionErrorAlert (Windows::AlertType type, const DeviceInfo& d) override
+    {
+        calls.push_back ("ConnectionError " + juce::String (static_cast<int> (type)) + " " + juce::String (d.serialNumber));
+    }
+
     void ModelPropertyChanged (juce::Identifier property, juce::var value) override
     {
         if (controller != nullptr && (property == AppStateIds::CurrentDeviceL || property == AppStateIds::CurrentDeviceR))
@@ -44,6 +49,7 @@ struct MainStandIn : Controllers::DeviceManager::Listener,
     }
 
     bool Has (const juce::String& call) const   { return std::find (calls.begin(), calls.end(), call) != calls.end(); }
+    long Count (const juce::String& call) const { return std::count (calls.begin(), calls.end(), call); }
 
     Models::AppState* model = nullptr;
     Controllers::DeviceManager* controller = nullptr;
@@ -263,12 +269,65 @@ TEST_F (DeviceManagerController, ConfirmationsKeepBothSidesOfOneDeviceCode)
     controller->DeviceConnectionUpdated (AppStateIds::CurrentDeviceL, left138, true);
     EXPECT_EQ (Side (AppStateIds::CurrentDeviceL).serialNumber, "SN-A");
     EXPECT_NE (model.GetDeviceSettings<Corvane::HW::CadrinFamily> (left137), nullptr);
+}
 
-    // A failed read: entry erased, alert 4.
-    controller->GetCurrentDevices()[2] = left137;
-    controller->DeviceConnectionUpdated (AppStateIds::CurrentDeviceL, left137, false);
-    EXPECT_EQ (controller->GetCurrentDevices().count (2), 0u);
-    EXPECT_TRUE (main.Has ("TopBarAlert 4"));
+TEST_F (DeviceManagerController, AFailedSettingsReadLeavesTheSideAndItsMemoryInStep)
+{
+    Start();
+    model.RemoveListener (&main);   // the sides are placed by hand here
+    const auto a = DeviceInfo::FromVar ("137|SN-A|1.4.1"), b = DeviceInfo::FromVar ("137|SN-B|1.4.1");
+
+    // What the left side shows and remembers before the read of a speaker fails, and after.
+    struct Case
+    {
+        const char* what;
+        DeviceInfo shown, remembered, failed;
+    };
+
+    const Case cases[] = {
+        { "its own speaker read again (a restore)", a, a, a },
+        { "another speaker chosen for it", a, a, b },
+        { "its speaker restored after a replug", {}, a, a },
+        { "a speaker chosen for it while empty", {}, {}, b },
+    };
+
+    for (const auto& c : cases)
+    {
+        model.SetProperty (AppStateIds::CurrentDeviceL, c.shown.ToVar());
+        auto& memory = controller->GetCurrentDevices();
+        memory.erase (2);
+
+        if (c.remembered.IsValid())
+            memory[2] = c.remembered;
+
+        main.calls.clear();
+        controller->DeviceConnectionUpdated (AppStateIds::CurrentDeviceL, c.failed, false);
+
+        // A side showing a speaker remembers that one; an empty side remembers none.
+        EXPECT_EQ (Side (AppStateIds::CurrentDeviceL), c.shown) << c.what;
+
+        if (c.shown.IsValid())
+            EXPECT_TRUE (memory.count (2) == 1 && memory.at (2) == c.shown) << c.what;
+        else
+            EXPECT_EQ (memory.count (2), 0u) << c.what;
+
+        // One failure, one of each alert.
+        EXPECT_EQ (main.Count ("TopBarAlert 4"), 1) << c.what;
+        EXPECT_EQ (main.Count ("ConnectionError 4 " + juce::String (c.failed.serialNumber)), 1) << c.what;
+    }
+
+    // The side that kept its speaker through a failed re-read gets it back after a replug.
+    model.SetProperty (AppStateIds::CurrentDeviceL, a.ToVar());
+    controller->GetCurrentDevices()[2] = a;
+    main.calls.clear();
+    controller->DeviceConnectionUpdated (AppStateIds::CurrentDeviceL, a, false);
+    controller->DevicesDisconnected ({ a });
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return main.Has ("SelectedDeviceDisconnected"); }, 5000));
+    EXPECT_FALSE (Side (AppStateIds::CurrentDeviceL).IsValid());
+    controller->DevicesConnected ({ a });
+    EXPECT_TRUE (PumpMessagesUntil ([&] {
+        return env.LogLines().joinIntoString ("\n").contains ("Restore connect speaker device[ Rulvan, SN-A, 1.4.1 ]");
+    }, 5000));
 }
 
 TEST_F (DeviceManagerController, ARestoreIsJudgedOnTheFirmwareJustRead)
@@ -292,6 +351,10 @@ TEST_F (DeviceManagerController, StartUpEndsAfterElevenStableTicks)
     Start();
     EXPECT_FALSE (controller->IsStartupComplete());
     ASSERT_TRUE (PumpMessagesUntil ([&] { return controller->IsStartupComplete(); }, 10000));
+
+    // With no speaker listed the count never grows: the period ends on the 11th tick.
+    EXPECT_EQ (controller->GetMaxDeviceCount(), 0);
+    EXPECT_EQ (controller->GetStableTicks(), 11);
 
     // After start-up an empty report has no first speaker to test; a new speaker with nothing
     // remembered is logged, not offered.

@@ -69,6 +69,69 @@ TEST_F (MainDispatch, StandbySliderShowsItsOffLabelAndSendsOnlyWhenReleased)
     EXPECT_EQ (cadrin.settings.front().second.auto_standby_timeout_min, 30);
 }
 
+TEST_F (MainDispatch, StandbyIsHeldInTheModelBeforeItIsSentSoTheNextChangeIsNotLost)
+{
+    StartPair();   // the left speaker: standby on, 60 minutes
+    model.SetProperty (AppStateIds::WantLinkButtonOn, false);
+    auto* slider = Widget<juce::Slider> ("StandbySliderL");
+    ASSERT_NE (slider, nullptr);
+
+    // No speaker answers here: what the model holds comes from the slider alone.
+    Drag (*slider, 30.0);
+    const auto* held = model.GetDeviceSettings<Corvane::HW::CadrinFamily> (left);
+    ASSERT_NE (held, nullptr);
+    EXPECT_EQ (held->auto_standby_enable, 1);
+    EXPECT_EQ (held->auto_standby_timeout_min, 30);
+    ASSERT_EQ (cadrin.settings.size(), 1u);
+    EXPECT_EQ (cadrin.settings[0].second.auto_standby_timeout_min, 30);
+
+    // Back to the first time-out before any echo: it is sent all the same.
+    cadrin.Clear();
+    Drag (*slider, 60.0);
+    ASSERT_EQ (cadrin.settings.size(), 1u);
+    EXPECT_EQ (cadrin.settings[0].first, left);
+    EXPECT_EQ (cadrin.settings[0].second.auto_standby_enable, 1);
+    EXPECT_EQ (cadrin.settings[0].second.auto_standby_timeout_min, 60);
+    held = model.GetDeviceSettings<Corvane::HW::CadrinFamily> (left);
+    ASSERT_NE (held, nullptr);
+    EXPECT_EQ (held->auto_standby_timeout_min, 60);
+}
+
+TEST_F (MainDispatch, TheDelayLockStillsItsSliderAtOnceWithOneSpeakerOrAnAlignedPair)
+{
+    model.SetDeviceSettings (left, CadrinDefaults());
+    model.SetDeviceSettings (right, CadrinDefaults());
+    Start (left);
+    model.SetProperty (AppStateIds::WantLinkButtonOn, false);
+    auto* lock = Widget<juce::Button> ("DelayLockButtonL");
+    auto* slider = Widget ("DelaySliderL");
+    ASSERT_TRUE (lock != nullptr && slider != nullptr);
+
+    // Neither case raises an alert, so no refresh of the view sets the slider right afterwards.
+    const auto takesTheMouse = [slider]
+    {
+        bool clicks = false, childClicks = false;
+        slider->getInterceptsMouseClicks (clicks, childClicks);
+        return clicks;
+    };
+
+    for (const auto* stage : { "one speaker", "an aligned unlinked pair" })
+    {
+        if (juce::String (stage) != "one speaker")
+            model.SetProperty (AppStateIds::CurrentDeviceR, right.ToVar());
+
+        ASSERT_TRUE (takesTheMouse()) << stage;
+        Click (*lock);
+        EXPECT_TRUE (static_cast<bool> (model.GetProperty (AppStateIds::WantDelayLockL, false))) << stage;
+        EXPECT_FALSE (takesTheMouse()) << stage << ": a locked delay slider ignores the mouse";
+        Click (*lock);
+        EXPECT_FALSE (static_cast<bool> (model.GetProperty (AppStateIds::WantDelayLockL, true))) << stage;
+        EXPECT_TRUE (takesTheMouse()) << stage << ": unlocked, it takes the mouse again";
+    }
+
+    EXPECT_EQ (Models::GetUserSetting (AppStateIds::LockDelayL, "1"), "0");
+}
+
 TEST_F (MainDispatch, DelaySliderReleasedGoesToBothLinkedSpeakersUnlessLocked)
 {
     StartPair();
