@@ -25,14 +25,6 @@ std::unique_ptr<PlexaLayout::Interface::Builder> BuildPanel (juce::Component& pa
     return builder;
 }
 
-juce::Font SharedFont (const juce::String& name, float points)
-{
-    auto* shared = SharedData::getInstanceWithoutCreating();
-    auto* cache = shared != nullptr ? shared->GetFontCache() : nullptr;
-    auto font = cache != nullptr ? cache->GetFont (name) : juce::Font();
-    return font.withPointHeight (points);
-}
-
 void ConfigureDialogWindow (juce::DocumentWindow& window, juce::Component& content, int titleBarHeight)
 {
     window.setUsingNativeTitleBar (false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Calyra_WizardStyle.h"
+
 #include <Interface/Builder.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,8 +19,8 @@ namespace Corvane::Products::Calyra::Windows::DialogWindows
 std::unique_ptr<PlexaLayout::Interface::Builder> BuildPanel (juce::Component& parent, const juce::String& panelName,
                                                               const juce::String& owner);
 
-/** A font of the shared font cache at the point height (the framework's default without one). */
-juce::Font SharedFont (const juce::String& name, float points);
+/** A font of the shared font cache at the point height, as the wizard's. */
+using GUIHelpers::SharedFont;
 
 /** A dialog without a native title bar, its content not owned and fitted, not resizable,
     centred at its size, limits 10 x 10 to 1000 x 1000. */
