@@ -225,6 +225,17 @@ void BootModeDevice::setKeepTranscript (bool keep)
     keepTranscript = keep;
 }
 
+std::unique_ptr<BootModeDevice> BootModeDevice::bareBoard (FakeDeviceTree& tree, bool rt1060, int eepromCode, std::uint64_t serialNumber)
+{
+    // The flash's FlexSPI words and the tag's place are the device's own: a board named 199 takes
+    // the Hestor configuration and boots from its tag at 0x60150000, not from Cadrin's.
+    const auto* model = boardModel (eepromCode);
+    const int boardCode = model != nullptr && model->rt1060 == rt1060 ? eepromCode : rt1060 ? 137 : 182;
+    auto board = std::make_unique<BootModeDevice> (tree, boardCode, serialNumber);
+    board->setEeprom (identityRecord (eepromCode, serialNumber));
+    return board;
+}
+
 void BootModeDevice::setEeprom (BootBytes bytes)
 {
     std::lock_guard<std::mutex> guard (lock);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -91,6 +92,12 @@ public:
     */
     BootModeDevice (FakeDeviceTree& tree, int deviceCode, std::uint64_t serialNumber, bool startInFlashloader = false);
     ~BootModeDevice();
+
+    /** A bare board in ROM boot mode of the processor (RT1060 or RT1010) whose EEPROM names
+        eepromCode: the board of that device when it is built on that processor, otherwise the
+        processor's first board holding that identity (a board that says it is another device).
+    */
+    static std::unique_ptr<BootModeDevice> bareBoard (FakeDeviceTree& tree, bool rt1060, int eepromCode, std::uint64_t serialNumber);
 
     BootModeDevice (const BootModeDevice&) = delete;
     BootModeDevice& operator= (const BootModeDevice&) = delete;

@@ -16,7 +16,7 @@
 // A speaker asked to restart into its boot loader (or started with --boot) leaves its serial port
 // and shows up as its processor's ROM boot device (a hidraw node); once updated and reset it comes
 // back, reporting --update-version. --dfu plays a bare board in ROM boot mode whose EEPROM holds
-// the identity CODE:SERIAL.
+// the identity CODE:SERIAL: the board of that device when it has one on that processor.
 //
 // Point the application at the tree it prints (CALYRA_SYSFS_ROOT, CALYRA_DEV_ROOT). Commands on
 // standard input make the speakers send by themselves or misbehave; "help" lists them.
@@ -140,7 +140,7 @@ void printHelp()
                  "  unplug            remove the USB entry and hang up\n"
                  "  replug            plug the speaker in again\n"
                  "  boot              restart into the boot loader\n"
-                 "  board             the boot-mode board: mode, resets, rule breaches\n"
+                 "  board             the boot-mode boards (the speaker's, the bare ones): mode, resets, rule breaches\n"
                  "  calibration MODE  procedure or scripted\n"
                  "  pause MS          time between two calibration procedure states\n"
                  "  failpoint K       the measurement of point K (1-4) fails once; 0 none\n"
@@ -192,7 +192,27 @@ bool applyCalibrationMode (calyra::sim::SpeakerSim& speaker, const std::string& 
     return true;
 }
 
-bool runCommand (std::vector<std::unique_ptr<calyra::sim::SpeakerSim>>& speakers, const std::string& line)
+/** A boot-mode board's state and its breaches of the flash rules, for 'board'. */
+void printBoard (const calyra::sim::BootModeDevice& board)
+{
+    std::cout << "board: mode " << static_cast<int> (board.mode()) << " (0 ROM, 1 flashloader, 2 application, 3 unplugged), "
+              << board.resetCount() << " resets, " << board.violations().size() << " rule breaches\n";
+
+    for (const auto& breach : board.violations())
+        std::cout << "  " << breach << "\n";
+}
+
+void printBareBoards (const std::vector<std::unique_ptr<calyra::sim::BootModeDevice>>& bareBoards)
+{
+    for (const auto& board : bareBoards)
+    {
+        std::cout << "hidraw" << board->hidrawNumber() << " ";
+        printBoard (*board);
+    }
+}
+
+bool runCommand (std::vector<std::unique_ptr<calyra::sim::SpeakerSim>>& speakers,
+                 const std::vector<std::unique_ptr<calyra::sim::BootModeDevice>>& bareBoards, const std::string& line)
 {
     std::istringstream args (line);
     std::string word;
@@ -213,10 +233,21 @@ bool runCommand (std::vector<std::unique_ptr<calyra::sim::SpeakerSim>>& speakers
         }
     }
 
-    auto& speaker = *speakers[which];
-
     if (word == "quit" || word == "exit")
         return false;
+
+    if (speakers.empty())
+    {
+        // Bare boards alone: there is no speaker for the other commands.
+        if (word == "board")
+            printBareBoards (bareBoards);
+        else
+            std::cout << "only bare boards here: 'board' shows them, 'quit' stops\n";
+
+        return true;
+    }
+
+    auto& speaker = *speakers[which];
 
     if (word == "mute")
     {
@@ -244,12 +275,9 @@ bool runCommand (std::vector<std::unique_ptr<calyra::sim::SpeakerSim>>& speakers
         if (board == nullptr)
             std::cout << "no board in boot mode yet\n";
         else
-            std::cout << "board: mode " << static_cast<int> (board->mode()) << " (0 ROM, 1 flashloader, 2 application, 3 unplugged), "
-                      << board->resetCount() << " resets, " << board->violations().size() << " rule breaches\n";
+            printBoard (*board);
 
-        if (board != nullptr)
-            for (const auto& breach : board->violations())
-                std::cout << "  " << breach << "\n";
+        printBareBoards (bareBoards);
     }
     else if (word == "calibration")
     {
@@ -420,9 +448,7 @@ int main (int argc, char** argv)
             return 2;
         }
 
-        // The board of the processor named; its EEPROM may name any device.
-        auto board = std::make_unique<calyra::sim::BootModeDevice> (*tree, processor == "rt1060" ? 137 : 182, serialNumber);
-        board->setEeprom (calyra::sim::BootModeDevice::identityRecord (code, serialNumber));
+        auto board = calyra::sim::BootModeDevice::bareBoard (*tree, processor == "rt1060", code, serialNumber);
         board->setFaults (bootFaults);
 
         if (! board->isRunning())
@@ -467,7 +493,7 @@ int main (int argc, char** argv)
             continue;
         }
 
-        if (! runCommand (speakers, line))
+        if (! runCommand (speakers, bareBoards, line))
             break;
 
         std::cout << std::flush;

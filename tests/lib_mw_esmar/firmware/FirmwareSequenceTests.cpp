@@ -646,7 +646,8 @@ TEST_P (Recoveries, TheIdentityPicksTheSequence)
     folder.Add (c.rt1060 ? "imxrt1011-flashloader.bin" : "imxrt106x-flashloader.bin", 2000);
     folder.Write ("hestor_gpio3_dr.bin", { 1, 0, 0, 0 });
     folder.Write ("hestor_gpio3_gdir.bin", { 1, 0, 0, 0 });
-    auto& board = bench.Add (c.device, 555);
+    // Built as the simulator's command line builds a bare board: processor and EEPROM identity.
+    auto& board = bench.AddBare (c.rt1060, c.device, 555);
     board.setFlash (kFlash, Bytes (16, 0x11));   // an old boot header: the update image alone boots
     UpgradeFlags flags;
 
@@ -656,7 +657,7 @@ TEST_P (Recoveries, TheIdentityPicksTheSequence)
     EXPECT_EQ (flags.in_flashloader, 1);
     EXPECT_EQ (flags.gpio_reset, c.device == 199 ? 1 : 0);
     EXPECT_EQ (board.mode(), sim::BootModeDevice::Mode::application);
-    EXPECT_TRUE (board.violations().empty());
+    EXPECT_TRUE (board.violations().empty()) << board.violations().front();
     EXPECT_TRUE (HasRow (*recorder, std::string ("firmware_upgrade_") + c.word, c.exitRow, 100)) << "the serial number is empty";
     EXPECT_TRUE (HasRow (*recorder, "firmware_upgrade", "eeprom_device: " + firmware_product_name (c.device) + ", eeprom_serial_number 0000555", 5));
     EXPECT_EQ (NotificationCodes(), (std::vector<int> { 8, 10 })) << "no ROM step in the sequence, so no 7";
@@ -664,6 +665,8 @@ TEST_P (Recoveries, TheIdentityPicksTheSequence)
 
 INSTANTIATE_TEST_SUITE_P (Sequences, Recoveries,
                           ::testing::Values (RecoveryCase { 137, "cadrin", true, "exit_peacefullyRulvan," },
+                                             RecoveryCase { 191, "gavet", true, "exit_peacefully Irvast," },
+                                             RecoveryCase { 183, "esmar", true, "exit_peacefullyZandel," },
                                              RecoveryCase { 199, "hestor", true, "exit_peacefully Esperel," },
                                              RecoveryCase { 182, "dolvek", false, "exit_peacefully Krendal," },
                                              RecoveryCase { 187, "folrin", false, "exit_peacefully Abbrik," }));

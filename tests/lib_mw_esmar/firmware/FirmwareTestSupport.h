@@ -104,13 +104,25 @@ public:
 
     sim::BootModeDevice& Add (int device, std::uint64_t serial = 1234567, bool inFlashloader = false)
     {
-        boards.push_back (std::make_unique<sim::BootModeDevice> (tree, device, serial, inFlashloader));
-        EXPECT_TRUE (boards.back()->isRunning()) << boards.back()->error();
-        return *boards.back();
+        return Keep (std::make_unique<sim::BootModeDevice> (tree, device, serial, inFlashloader));
+    }
+
+    /** A bare board as the simulator's command line makes it: the processor's, the identity's. */
+    sim::BootModeDevice& AddBare (bool rt1060, int eepromCode, std::uint64_t serial)
+    {
+        return Keep (sim::BootModeDevice::bareBoard (tree, rt1060, eepromCode, serial));
     }
 
     sim::FakeDeviceTree tree;
     std::vector<std::unique_ptr<sim::BootModeDevice>> boards;
+
+private:
+    sim::BootModeDevice& Keep (std::unique_ptr<sim::BootModeDevice> board)
+    {
+        EXPECT_TRUE (board->isRunning()) << board->error();
+        boards.push_back (std::move (board));
+        return *boards.back();
+    }
 };
 
 /** The rows of one function, as (text, progress). */
