@@ -31,7 +31,8 @@ TEST_F (SendThread, GetsBeforeSetsOneRequestPerTableAndTickSmallerRowidFirst)
         << "the second asset request waits for the next tick";
 
     EXPECT_TRUE (WaitUntil ([] { return CountRows ("SET_IDENTIFY", "SN-L", ROW_SET_DONE) == 1; }));
-    EXPECT_EQ (CountRows ("GET_DSP_ASSETS", "SN-L", ROW_GET_REQUEST), 0);
+    // A request's row goes once its frame is written: the last frame read may still be ahead of it.
+    EXPECT_TRUE (WaitUntil ([] { return CountRows ("GET_DSP_ASSETS", "SN-L", ROW_GET_REQUEST) == 0; }));
     EXPECT_TRUE (CallbackRecorder::WaitForLog ("send_thread", "send_thread(Rulvan,SN-L) started").has_value());
 }
 
