@@ -197,14 +197,16 @@ TEST (PlexaComboBox, TheOpenPopupShowsItsItemsAndTakesAClickInItsOwnWindow)
                  " PopupTextColor='ffc0c0c0' PopupBackgroundColor='ff202830'");
     combo.Box().setSelectedId (1, juce::dontSendNotification);
 
-    // A menu closes at once while no window of the program has the focus.
+    // A menu closes at once while no window of the program has the focus. The framework counts
+    // the program as focused only once the window system's focus event has been handled, which
+    // comes later than the focus itself: a menu opened in between closes on its first check.
     combo.host.setWantsKeyboardFocus (true);
     ASSERT_TRUE (PumpMessagesUntil ([&]
     {
         if (! combo.host.hasKeyboardFocus (true))
             combo.host.grabKeyboardFocus();
 
-        return combo.host.hasKeyboardFocus (true);
+        return combo.host.hasKeyboardFocus (true) && juce::Process::isForegroundProcess();
     }));
 
     combo.Box().showPopup();

@@ -345,16 +345,20 @@ TEST_F (CalibrationEndToEnd, TheSpeakerLeavingCalibrationClosesTheWizardWithOneE
     OpenAndEnter (speaker);
     CapturePoint (0);
 
+    const auto countOffs = [this] {
+        const auto lines = stack.env.LogLines();
+        return std::count (lines.begin(), lines.end(), juce::String ("Calibration: Received calibration state change OFF"));
+    };
+    // The speaker drops the OFF answering the enter request's END when the BEGIN comes before it
+    // is sent (a busy machine): count the OFFs from here.
+    const auto offsBefore = countOffs();
+
     stack.left->sendCalibrationState (1, 0);
     ASSERT_TRUE (PumpMessagesUntil ([&] { return ! View().isVisible(); }, 20000));
     EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
 
     // The speaker answers the exit with OFF again; that second OFF closes nothing more.
-    const auto countOffs = [this] {
-        const auto lines = stack.env.LogLines();
-        return std::count (lines.begin(), lines.end(), juce::String ("Calibration: Received calibration state change OFF"));
-    };
-    ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2 && countOffs() >= 3; }, 20000));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == 2 && countOffs() >= offsBefore + 2; }, 20000));
     ASSERT_TRUE (calyra::testing::DrainMessages());
     EXPECT_EQ (Count (END), 2) << "the enter request's END and one exit";
 }

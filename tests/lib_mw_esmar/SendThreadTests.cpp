@@ -30,8 +30,8 @@ TEST_F (SendThread, GetsBeforeSetsOneRequestPerTableAndTickSmallerRowidFirst)
     EXPECT_EQ (frames[3].payload, EncodedMessage (0x010D, 5, 0x0B, cs::Cadrin::msg::audio::DspAssetRequest (0x0B, 3)))
         << "the second asset request waits for the next tick";
 
-    // The thread moves a request on only after its frame is written: the reader may be first.
     EXPECT_TRUE (WaitUntil ([] { return CountRows ("SET_IDENTIFY", "SN-L", ROW_SET_DONE) == 1; }));
+    // A request's row goes once its frame is written: the last frame read may still be ahead of it.
     EXPECT_TRUE (WaitUntil ([] { return CountRows ("GET_DSP_ASSETS", "SN-L", ROW_GET_REQUEST) == 0; }));
     EXPECT_TRUE (CallbackRecorder::WaitForLog ("send_thread", "send_thread(Rulvan,SN-L) started").has_value());
 }

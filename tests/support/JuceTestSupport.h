@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -27,7 +28,14 @@ inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 class JuceEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override      { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void SetUp() override
+    {
+        // A write to a peer that has gone (a child process's pipe, a simulated speaker's terminal,
+        // a socket) fails with EPIPE, which the code reports, instead of ending the whole test
+        // program with SIGPIPE and no word of which test or why.
+        std::signal (SIGPIPE, SIG_IGN);
+        initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
     void TearDown() override   { initialiser = nullptr; }
 
 private:
