@@ -53,6 +53,18 @@ void PutChunk (std::vector<unsigned char>& out, const char* type, const std::vec
     PutBigEndian (out, static_cast<std::uint32_t> (crc32 (0, out.data() + start, static_cast<uInt> (out.size() - start))));
 }
 
+bool IsOneColour (XImage* image, int width, int height)
+{
+    const auto first = XGetPixel (image, 0, 0);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (XGetPixel (image, x, y) != first)
+                return false;
+
+    return true;
+}
+
 bool SavePng (Display* display, Window window, const char* path)
 {
     XWindowAttributes attributes {};
@@ -60,8 +72,23 @@ bool SavePng (Display* display, Window window, const char* path)
     if (XGetWindowAttributes (display, window, &attributes) == 0)
         return false;
 
-    auto* image = XGetImage (display, window, 0, 0, static_cast<unsigned> (attributes.width),
-                             static_cast<unsigned> (attributes.height), AllPlanes, ZPixmap);
+    const auto grab = [&]
+    {
+        return XGetImage (display, window, 0, 0, static_cast<unsigned> (attributes.width),
+                          static_cast<unsigned> (attributes.height), AllPlanes, ZPixmap);
+    };
+
+    // A window just mapped is one flat colour until its first paint: give that a few seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    auto* image = grab();
+
+    while (image != nullptr && IsOneColour (image, attributes.width, attributes.height)
+           && std::chrono::steady_clock::now() < deadline)
+    {
+        XDestroyImage (image);
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        image = grab();
+    }
 
     if (image == nullptr)
         return false;

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# scripts/demo on the current display: the window comes up, both simulated speakers are chosen and
+# scripts/demo: the window comes up, both simulated speakers are chosen and
 # asked to identify, the window is saved as demo.png, closed, and nothing of the demo is left.
-# Needs a display (xvfb-run -a). Arguments: the source root, the build folder, calyra-x11, and
+# Runs on an X server of its own. Arguments: the source root, the build folder, calyra-x11, and
 # the folder for demo.png.
 set -u
+
+# On an X server of its own: the suite's shared one also shows the test programs' windows of the
+# same name, which would be taken for the application's.
+if [ -z "${CALYRA_OWN_X_SERVER:-}" ]; then
+    CALYRA_OWN_X_SERVER=1 exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$0" "$@"
+fi
 
 root="$1" build="$2" x11="$3" out="$4"
 scratch=$(mktemp -d)
@@ -15,11 +21,6 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no display: run the tests under xvfb-run -a" >&2
-    exit 1
-fi
 
 # The window-manager atoms exist before the application connects, and stay while it runs.
 coproc HOLD { exec "$x11" hold; }

@@ -2,8 +2,14 @@
 # Starts the real application in one environment and checks what a user sees and what it logs.
 #   startup_test.sh <Calyra> <calyra-x11> <Calyra.pak> <output folder> <scenario>
 # Scenarios: ok, settings-damaged (the main window opens); pack-missing, pack-damaged,
-# no-firmware (the "Fatal Error" box). Needs a display (xvfb-run -a).
+# no-firmware (the "Fatal Error" box). Runs on an X server of its own.
 set -u
+
+# On an X server of its own: the suite's shared one also shows the test programs' windows of the
+# same name, which would be taken for the application's.
+if [ -z "${CALYRA_OWN_X_SERVER:-}" ]; then
+    CALYRA_OWN_X_SERVER=1 exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$0" "$@"
+fi
 
 app="$1" x11="$2" pack="$3" out="$4" scenario="$5"
 root=$(mktemp -d)

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Starts the application on the current display, waits for its main window, checks that it stays
-# up and that a second launch quits at once, then closes it. Needs a display (xvfb-run -a).
+# Starts the application, waits for its main window, checks that it stays
+# up and that a second launch quits at once, then closes it. Runs on an X server of its own.
 set -u
+
+# On an X server of its own: the suite's shared one also shows the test programs' windows of the
+# same name, which would be taken for the application's.
+if [ -z "${CALYRA_OWN_X_SERVER:-}" ]; then
+    CALYRA_OWN_X_SERVER=1 exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$0" "$@"
+fi
 
 app="$1"
 home=$(mktemp -d)
@@ -9,11 +15,6 @@ export HOME="$home" XDG_CONFIG_HOME="$home/.config" CALYRA_DEVELOPER_RES=""
 # The configuration file the build writes beside the binary names its pack.
 export CALYRA_REGISTRY_FILE="$2"
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$home"' EXIT
-
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no display: run the tests under xvfb-run -a" >&2
-    exit 1
-fi
 
 "$app" &
 pid=$!
