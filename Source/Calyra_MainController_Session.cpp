@@ -66,8 +66,11 @@ juce::ValueTree Main::SerializeSession()
     {
         const auto sideSettings = [&] (const HW::DeviceInfo& device)
         {
-            SessionFile::SideSettings settings = deviceManager->GetCurrentSettings<decltype (pairFamily)> (device);
-            HW::WithFamily (device.deviceCode, [&] (auto family) { settings = deviceManager->GetCurrentSettings<decltype (family)> (device); });
+            SessionFile::SideSettings settings;
+
+            if (! HW::WithFamily (device.deviceCode, [&] (auto family) { settings = deviceManager->GetCurrentSettings<decltype (family)> (device); }))
+                settings = deviceManager->GetCurrentSettings<decltype (pairFamily)> (device);
+
             return settings;
         };
 
