@@ -170,6 +170,8 @@ TEST_F (MainSession, TheModelCheckHoldsOnEachSideAlone)
     const Case cases[] = {
         { "a file saved with only a left speaker, loaded onto a pair", left, {}, Speaker (137, "SN-C"), Speaker (137, "SN-D") },
         { "a pair's file loaded with only the left speaker", left, right, Speaker (137, "SN-C"), {} },
+        { "a file saved with only a right speaker, loaded onto a pair", {}, right, Speaker (137, "SN-C"), Speaker (137, "SN-D") },
+        { "a pair's file loaded with only the right speaker", left, right, {}, Speaker (137, "SN-D") },
     };
 
     for (const auto& c : cases)
