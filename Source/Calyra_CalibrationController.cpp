@@ -125,6 +125,11 @@ void Calibration::GoToStep (StepID step)
     RefreshView();
 }
 
+void Calibration::Cancel()
+{
+    CloseButtonPressed();
+}
+
 void Calibration::ShowPointsMeasured (int points)
 {
     auto* analysis = dynamic_cast<AnalysisStep*> (stepComponent.get());

@@ -82,6 +82,10 @@ public:
     /** Shows the step and moves the step bar to it. */
     void GoToStep (StepID step);
 
+    /** Leaves the run as CANCEL does: the speaker is asked to leave calibration mode, the view
+        closes and the wizard goes back to Welcome. */
+    void Cancel();
+
     /** On Room Analysis with points above 0: those points Done and capture enabled. */
     void ShowPointsMeasured (int points);
 

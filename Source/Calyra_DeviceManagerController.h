@@ -162,8 +162,10 @@ private:
     template <typename Family, typename State>
     void HandleCalibrationState (const HW::DeviceInfo& device, const State& state);
 
+    /** The link push; with holdInModel each record sent is also held in the model for its speaker. */
     template <typename Family>
-    void Push (FamilyDeviceManager<Family>* manager, const HW::DeviceInfo& device, const typename Family::Settings& settings);
+    void Push (FamilyDeviceManager<Family>* manager, const HW::DeviceInfo& device, const typename Family::Settings& settings,
+               bool holdInModel = false);
 
     bool IsLinked() const;
 

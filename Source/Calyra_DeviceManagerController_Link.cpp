@@ -117,9 +117,20 @@ bool DeviceManager::ValidateControlsAlignment()
 //==============================================================================
 template <typename Family>
 void DeviceManager::Push (FamilyDeviceManager<Family>* manager, const HW::DeviceInfo& device,
-                          const typename Family::Settings& settings)
+                          const typename Family::Settings& settings, bool holdInModel)
 {
     DDBG ("Pushing linkable settings for device " + device.ToString());
+
+    auto* appState = holdInModel ? dynamic_cast<Models::AppState*> (GetModel()) : nullptr;
+
+    // A held record stands in the model for each speaker it goes to until that speaker's echo.
+    const auto send = [manager, appState] (const HW::DeviceInfo& target, const typename Family::Settings& record)
+    {
+        if (appState != nullptr)
+            appState->SetDeviceSettings (target, record);
+
+        manager->TriggerSetGlobalSettings (target, record);
+    };
 
     if (! device.IsValid())
         return;
@@ -131,7 +142,7 @@ void DeviceManager::Push (FamilyDeviceManager<Family>* manager, const HW::Device
         return;
     }
 
-    manager->TriggerSetGlobalSettings (device, settings);
+    send (device, settings);
 
     if (! IsLinked())
         return;
@@ -157,12 +168,12 @@ void DeviceManager::Push (FamilyDeviceManager<Family>* manager, const HW::Device
         DDBG (line + ", DelayLock " + letter + " ON: exclude delay copy");
         auto copy = settings;
         copy.input_delay_ms = GetCurrentSettings<Family> (*other).input_delay_ms;
-        manager->TriggerSetGlobalSettings (*other, copy);
+        send (*other, copy);
         return;
     }
 
     DDBG (line);
-    manager->TriggerSetGlobalSettings (*other, settings);
+    send (*other, settings);
 }
 
 void DeviceManager::PushLinkableSettings (const HW::DeviceInfo& device, const HW::CadrinFamily::Settings& settings)
@@ -223,10 +234,9 @@ void DeviceManager::SetAutoStandby (const HW::DeviceInfo& device, int minutes)
     copy.auto_standby_enable = minutes == 0 ? 0 : 1;
     copy.auto_standby_timeout_min = static_cast<std::uint8_t> (minutes == 0 ? 60 : minutes);
 
-    // Held first, so the view shows it at once and the next change is compared with it, not
-    // with what the speaker had before its echo.
-    appState->SetDeviceSettings (device, copy);
-    PushLinkableSettings (device, copy);
+    // Held for each speaker it goes to, so the view shows it at once and the next change is
+    // compared with it, not with what the speakers had before their echoes.
+    Push<HW::CadrinFamily> (cadrinManager, device, copy, true);
 }
 
 } // namespace Corvane::Products::Calyra::Controllers

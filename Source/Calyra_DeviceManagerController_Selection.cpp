@@ -10,6 +10,8 @@
 
 #include <DDBGLogger/DDBGLogger.h>
 
+#include <algorithm>
+
 namespace Corvane::Products::Calyra::Controllers
 {
 
@@ -38,7 +40,17 @@ void DeviceManager::SelectSpeaker (juce::Identifier side, HW::DeviceInfo device)
                                        || wizardSpeaker == CurrentDevice (AppStateIds::CurrentDeviceR));
 
         if (static_cast<bool> (appState->GetProperty (AppStateIds::CalibrationViewVisible, false)) && ! wizardOnASide)
+        {
+            // A speaker still connected would calibrate on with no wizard to end it: it reports
+            // its STEADY, which reopens one, only when asked. So it is ended as CANCEL ends it;
+            // a speaker that is gone is sent nothing.
+            const auto& connected = deviceManagerBase->GetConnectedDevices();
+
+            if (wizardSpeaker.IsValid() && std::find (connected.begin(), connected.end(), wizardSpeaker) != connected.end())
+                calibrationController->Cancel();
+
             listeners.Walk ([] (Listener& l) { l.HideCalibrationView(); });
+        }
 
         if (device.IsValid())
         {

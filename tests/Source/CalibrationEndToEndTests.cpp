@@ -12,6 +12,7 @@
 #include <Calyra_CalibrationController.h>
 #include <Calyra_DeviceManagerController.h>
 #include <Calyra_EqualizerCurves.h>
+#include <Calyra_ModalConnectionComponent.h>
 #include <Calyra_WizardProgressBar.h>
 #include <SyntheticRoom.h>
 
@@ -97,11 +98,12 @@ protected:
         calyra::testing::calibration::Snapshot (*wizard, View(), juce::File (CALYRA_TEST_OUTPUT_DIR), name);
     }
 
-    /** Opens the wizard for the speaker and runs it to Room Analysis through Next twice. */
-    void OpenAndEnter (const DeviceInfo& speaker, const char* snapshotPrefix = nullptr)
+    /** Opens the wizard for the speaker of the side and runs it to Room Analysis through Next twice. */
+    void OpenAndEnter (const DeviceInfo& speaker, const char* snapshotPrefix = nullptr,
+                       const juce::Identifier& side = AppStateIds::CurrentDeviceL)
     {
-        ASSERT_EQ (Side (AppStateIds::CurrentDeviceL), speaker);
-        Click (MainButton ("CalibrationButtonL"));
+        ASSERT_EQ (Side (side), speaker);
+        Click (MainButton (side == AppStateIds::CurrentDeviceL ? "CalibrationButtonL" : "CalibrationButtonR"));
         ASSERT_TRUE (View().isVisible());
         ASSERT_EQ (wizard->GetDevice(), speaker);
         ASSERT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
@@ -126,9 +128,12 @@ protected:
         ASSERT_TRUE (pointsBefore < 3 ? WaitAnalysis (PointState::Done, pointsBefore + 1) : WaitAnalysis (PointState::Done, 4));
     }
 
-    int Count (std::uint8_t command) const
+    /** The calibration commands of the kind a speaker (the left one unless named) has received. */
+    int Count (std::uint8_t command) const   { return Count (*stack.left, command); }
+
+    static int Count (const calyra::sim::SpeakerSim& speaker, std::uint8_t command)
     {
-        const auto commands = stack.left->calibrationCommands();
+        const auto commands = speaker.calibrationCommands();
         return static_cast<int> (std::count (commands.begin(), commands.end(), command));
     }
 
@@ -452,4 +457,39 @@ TEST_F (CalibrationEndToEnd, AStillCalibratingSpeakerReopensTheWizardForItself)
     Click (Button ("CancelButton"));
     ASSERT_TRUE (PumpMessagesUntil ([&] { return Count (END) == before + 1; }, 20000));
     EXPECT_FALSE (View().isVisible());
+}
+
+TEST_F (CalibrationEndToEnd, GivingTheWizardsSideToAnotherSpeakerEndsTheCalibrationOfTheOneStillConnected)
+{
+    ConnectLeft();
+    const auto speaker = ConnectRight();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return controller->IsStartupComplete(); }, 20000));
+    OpenAndEnter (speaker, nullptr, AppStateIds::CurrentDeviceR);
+    CapturePoint (0);
+    ASSERT_TRUE (stack.right->isCalibrating());
+    const auto endsBefore = Count (*stack.right, END);
+
+    // A third speaker of the model: the connection pop-up, on top of the wizard, offers the right
+    // side, and the user takes it.
+    auto& third = stack.PlugAnother (speaker.deviceCode, "SN-T");
+    ASSERT_TRUE (PumpMessagesUntil ([&] {
+        const auto* popup = stack.main->GetConnectionPopup();
+        return popup != nullptr && popup->GetDevice().serialNumber == "SN-T";
+    }, 30000));
+    auto* popup = stack.main->GetConnectionPopup();
+    ASSERT_NE (popup->GetBuilder(), nullptr);
+    Click (popup->GetBuilder()->FindComponentAs<juce::Button> (Widgets::ModalConnectionComponent::connectToRightId));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return Side (AppStateIds::CurrentDeviceR).serialNumber == "SN-T"; }, 30000));
+
+    // The wizard closes, and the old right speaker, still connected, hears the END that CANCEL
+    // sends: it is not left calibrating with no wizard to end it.
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! View().isVisible(); }, 20000));
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
+    EXPECT_FALSE (wizard->GetDevice().IsValid());
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! stack.right->isCalibrating(); }, 20000));
+    ASSERT_TRUE (calyra::testing::DrainMessages());
+    EXPECT_EQ (Count (*stack.right, END), endsBefore + 1);
+    EXPECT_TRUE (third.calibrationCommands().empty());
+    EXPECT_TRUE (stack.left->calibrationCommands().empty());
+    EXPECT_FALSE (View().isVisible()) << "the speaker's OFF in answer reopens nothing";
 }

@@ -97,6 +97,71 @@ TEST_F (MainDispatch, StandbyIsHeldInTheModelBeforeItIsSentSoTheNextChangeIsNotL
     EXPECT_EQ (held->auto_standby_timeout_min, 60);
 }
 
+TEST_F (MainDispatch, TwoQuickStandbyChangesOnALinkedPairReachBothSpeakersAndRaiseNoWindow)
+{
+    // A linked pair aligned at 60 minutes; no speaker answers, as when two releases come before
+    // the first echo. Under the right delay lock the right speaker keeps its own delay, which
+    // does not misalign the pair.
+    struct Case
+    {
+        const char* name;
+        bool rightDelayLock;
+        float rightDelay;
+    };
+
+    const Case cases[] = { { "no delay lock", false, 1.0f }, { "right delay lock", true, 2.0f } };
+
+    model.SetDeviceSettings (left, CadrinDefaults());
+    model.SetDeviceSettings (right, CadrinDefaults());
+    Start (left, right);
+    auto* slider = Widget<juce::Slider> ("StandbySliderL");
+    ASSERT_NE (slider, nullptr);
+
+    for (const auto& c : cases)
+    {
+        auto l = CadrinDefaults();
+        l.input_delay_ms = 1.0f;
+        l.auto_standby_enable = 1;
+        l.auto_standby_timeout_min = 60;
+        auto r = l;
+        r.input_delay_ms = c.rightDelay;
+        model.SetDeviceSettings (left, l);
+        model.SetDeviceSettings (right, r);
+        model.SetProperty (AppStateIds::WantLinkButtonOn, true);
+        model.SetProperty (AppStateIds::WantDelayLockR, c.rightDelayLock);
+        ASSERT_TRUE (main->GetDeviceManager()->ValidateControlsAlignment()) << c.name;
+
+        for (const int minutes : { 30, 60 })
+        {
+            cadrin.Clear();
+            Drag (*slider, minutes);
+            ASSERT_EQ (cadrin.settings.size(), 2u) << c.name << ", " << minutes << " min";
+            EXPECT_EQ (cadrin.settings[0].first, left);
+            EXPECT_EQ (cadrin.settings[1].first, right);
+            EXPECT_FLOAT_EQ (cadrin.settings[1].second.input_delay_ms, c.rightDelay) << c.name;
+
+            for (const auto& [device, sent] : cadrin.settings)
+            {
+                EXPECT_EQ (sent.auto_standby_enable, 1) << c.name;
+                EXPECT_EQ (sent.auto_standby_timeout_min, minutes) << c.name;
+            }
+
+            EXPECT_EQ (main->GetAlertWindow(), nullptr) << c.name << ", " << minutes << " min: the pair is aligned";
+        }
+
+        // What was sent is what the model holds for each speaker.
+        for (const auto& [device, delay] : { std::pair (left, 1.0f), std::pair (right, c.rightDelay) })
+        {
+            const auto* held = model.GetDeviceSettings<Corvane::HW::CadrinFamily> (device);
+            ASSERT_NE (held, nullptr);
+            EXPECT_EQ (held->auto_standby_timeout_min, 60) << c.name;
+            EXPECT_FLOAT_EQ (held->input_delay_ms, delay) << c.name;
+        }
+    }
+
+    EXPECT_EQ (CountLog ("Controls alignment validation failed"), 0);
+}
+
 TEST_F (MainDispatch, TheDelayLockStillsItsSliderAtOnceWithOneSpeakerOrAnAlignedPair)
 {
     model.SetDeviceSettings (left, CadrinDefaults());

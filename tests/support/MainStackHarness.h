@@ -2,10 +2,11 @@
 
 // The application's objects as its start-up makes them (model, main view, main controller, main
 // window), in the test process, on the resource pack built from Res/, with the real middleware
-// and two simulated speakers in a fake device tree. Tests work the widgets as a user would and
-// read the wire from the simulators. Needs a display (xvfb-run) and, for its speakers, the
-// speaker_sim library; link calyra_app and speaker_sim and define CALYRA_TEST_PACK. A fixture that
-// builds its own controllers uses the shell and the device side alone (device code 0, no Start).
+// and two simulated speakers in a fake device tree (a test may plug in more). Tests work the
+// widgets as a user would and read the wire from the simulators. Needs a display (xvfb-run) and,
+// for its speakers, the speaker_sim library; link calyra_app and speaker_sim and define
+// CALYRA_TEST_PACK. A fixture that builds its own controllers uses the shell and the device side
+// alone (device code 0, no Start).
 
 #include "ControllerTestTiming.h"
 #include "JuceTestSupport.h"
@@ -22,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace calyra::testing
 {
@@ -56,6 +58,7 @@ public:
     ~MainStack()
     {
         Stop();
+        others.clear();
         left = nullptr;
         right = nullptr;
         middleware = nullptr;
@@ -106,6 +109,15 @@ public:
 
         for (auto* speaker : { left.get(), right.get() })
             SetFirmware (*speaker, firmware.empty() ? SupportedFirmware (deviceCode) : firmware);
+    }
+
+    /** One more speaker of the device code plugged in beside the pair, at its family's supported
+        firmware; it stays plugged in as long as the stack. */
+    calyra::sim::SpeakerSim& PlugAnother (int deviceCode, const std::string& serial)
+    {
+        others.push_back (std::make_unique<calyra::sim::SpeakerSim> (deviceCode, serial, tree));
+        SetFirmware (*others.back(), SupportedFirmware (deviceCode));
+        return *others.back();
     }
 
     /** Both speakers listed by the device side. */
@@ -286,6 +298,7 @@ public:
     calyra::sim::FakeDeviceTree tree;
     std::unique_ptr<proxy::RealMiddlewareOnFakeTree> middleware;
     std::unique_ptr<calyra::sim::SpeakerSim> left, right;
+    std::vector<std::unique_ptr<calyra::sim::SpeakerSim>> others;
     std::string serialL { "SN-L" }, serialR { "SN-R" };
     Corvane::Products::Calyra::SharedData* shared = nullptr;
     std::unique_ptr<Corvane::Products::Calyra::Models::AppState> model;
