@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -180,6 +181,31 @@ inline std::vector<int> Runs (const std::vector<int>& values)
             runs.push_back (value);
 
     return runs;
+}
+
+/** The time-out each boot command was given since the last take, one per command in order: every
+    command begins with a pause, so the time-outs asked between two pauses are one command's. */
+inline std::vector<int> CommandTimeouts()
+{
+    std::vector<int> commands;
+    bool inCommand = false;
+
+    for (const auto& wait : take_firmware_waits())
+    {
+        if (wait.pause)
+            inCommand = false;
+        else if (! inCommand)
+        {
+            commands.push_back (wait.milliseconds);
+            inCommand = true;
+        }
+        else if (commands.back() != wait.milliseconds)
+        {
+            ADD_FAILURE() << "one command asked for " << commands.back() << " ms and " << wait.milliseconds << " ms";
+        }
+    }
+
+    return commands;
 }
 
 inline std::uint32_t Le32 (const Bytes& bytes, std::size_t at)
