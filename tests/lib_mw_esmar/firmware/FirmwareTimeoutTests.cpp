@@ -3,11 +3,14 @@
 
 #include "FirmwareSequenceFixture.h"
 
+#include "firmware_upgrade_sequence.h"
+
 #include <regex>
 
 namespace
 {
 using namespace calyra::testing;
+namespace sim = calyra::sim;
 
 /** Commands in a row that get one time-out. */
 struct Step
@@ -142,3 +145,59 @@ INSTANTIATE_TEST_SUITE_P (
                         { "boot-header erase", 1, 60000 }, { "boot header", 1, 60000 }, { "tag sector erase", 1, 45000 },
                         { "tag", 1, 45000 }, { "GPIO3 data register", 1, 45000 }, { "GPIO3 direction register", 1, 45000 } } }),
     [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+//==============================================================================
+// Each form of erase row with a time-out no model uses: the row and its failure row name it, and
+// the command gets it.
+TEST_F (Sequences, AnEraseRowNamesTheTimeoutItsEraseIsGiven)
+{
+    struct Case
+    {
+        flash_operation erase;
+        std::string row, errorRow;
+    };
+
+    const Case cases[] = {
+        { sector_sweep (0x60000000, 1, 7000, 46, 1, 1), "blhost_hid_flash_erase_region(1610612736,65536, 7000) of Rulvan, SN",
+          "blhost_hid_flash_erase_region(1610612736,65536, 7000) of Rulvan,SN error ResultList Error Hidapi" },
+        { area_sweep (0x60200000, 1, 8000, 88, 1, 1), "blhost_hid_flash_erase_region(1612709888 ,65536, 8000) of Rulvan, SN",
+          "blhost_hid_flash_erase_region( 1612709888,65536, 8000) of Rulvan, SN error ResultList Error Hidapi" },
+        { region_erase (0x600F0000, 0x10000, 9000, 90, erase_text::hex), "blhost_hid_flash_erase_region( 0x600F0000, 0x10000 , 9000) of Rulvan,SN",
+          "blhost_hid_flash_erase_region( 0x600F0000, 0x10000, 9000) of Rulvan,SN error ResultList Error Hidapi" },
+        { region_erase (0x60000000, 0x1000, 11000, 94, erase_text::decimal), "blhost_hid_flash_erase_region(1610612736,4096, 11000) of Rulvan, SN",
+          "blhost_hid_flash_erase_region(1610612736,4096, 11000) of Rulvan,SN error ResultList Error Hidapi" },
+    };
+
+    const auto model = named_sequence_model ("firmware_upgrade_cadrin", "lib_mw_esmar/Source/cadrin");
+    UpgradeFlags flags;
+    flags.in_flashloader = 1;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.row);
+        sequence_plan plan;
+        plan.stages.push_back ({ 1, false, { c.erase } });
+
+        for (const bool fails : { false, true })
+        {
+            LogRecorder::Clear();
+            bench.boards.clear();
+            auto& board = bench.Add (137, 1234567, true);
+            sim::BootModeFaults faults;
+
+            if (fails)
+                faults.replies[sim::BootCommand::flashEraseRegion] = { sim::ReplyFault::wrongStatus, -1 };
+
+            board.setFaults (faults);
+            take_firmware_waits();
+
+            EXPECT_EQ (run_firmware_sequence (model, plan, 137, "SN", folder.path().c_str(), &flags), fails ? 41 : 0);
+
+            EXPECT_TRUE (HasRow (*recorder, model.function, c.row, c.erase.progress));
+            EXPECT_EQ (HasRow (*recorder, model.function, c.errorRow, c.erase.progress), fails);
+            const auto timeouts = CommandTimeouts();
+            ASSERT_EQ (timeouts.size(), fails ? 6u : 7u) << "the set-up, the erase and, after a good one, the reset";
+            EXPECT_EQ (timeouts[5], c.erase.timeout_ms);
+        }
+    }
+}
