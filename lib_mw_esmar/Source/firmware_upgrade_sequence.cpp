@@ -120,8 +120,9 @@ private:
         std::string problem;
         const auto images = check_firmware_images (folder, plan.files, problem);
 
+        // Nothing has been sent yet: the speaker is as it was, and the log says what to add.
         if (images == FIRMWARE_IMAGES_MISSING)
-            return RESULTLIST_FILE_DOESNT_EXIST;
+            return fail ("file_exists(" + problem + ")" + of(), current, RESULTLIST_FILE_DOESNT_EXIST);
 
         if (images == FIRMWARE_IMAGES_BAD_SIZE)
         {

@@ -147,6 +147,13 @@ inline bool HasRow (const LogRecorder& recorder, const std::string& function, co
     return false;
 }
 
+/** True when a row of the function contains the text (a file name, say). */
+inline bool HasRowNaming (const LogRecorder& recorder, const std::string& function, const std::string& text)
+{
+    const auto rows = RowsOf (recorder, function);
+    return std::any_of (rows.begin(), rows.end(), [&text] (const auto& row) { return row.first.find (text) != std::string::npos; });
+}
+
 /** The reports the host sent to a board with this report id (1 commands, 2 data). */
 inline std::vector<Bytes> HostReports (const sim::BootModeDevice& board, std::uint8_t reportId)
 {
