@@ -38,21 +38,19 @@ sequence_plan bovin_plan (const UpgradeFlags& flags)
         plan.files.push_back ({ "bridge_tag.bin", 1, 0x10000 });
     }
 
-    plan.stages.push_back ({ 5, true, { sector_sweep (0x60000000, 32, 16, 1, 4), file_write (0x60001000, bovinImage, 60000, 24, 32, 0x1000, 0) } });
+    plan.stages.push_back ({ 5, true, { sector_sweep (0x60000000, 32, 60000, 16, 1, 4), file_write (0x60001000, bovinImage, 60000, 24, 32, 0x1000, 0) } });
 
     if (flags.full_image)
-        plan.stages.push_back ({ 5, true, { area_sweep (0x60200000, 144, 32, 1, 16) } });
+        plan.stages.push_back ({ 5, true, { area_sweep (0x60200000, 144, 60000, 32, 1, 16) } });
 
     if (flags.resource_pack)
-        plan.stages.push_back ({ 5, true, { area_sweep (0x61400000, 192, 41, 1, 16), file_write (0x61400000, "vir_bovin.pakhw", 60000, 53, 68) } });
+        plan.stages.push_back ({ 5, true, { area_sweep (0x61400000, 192, 60000, 41, 1, 16), file_write (0x61400000, "vir_bovin.pakhw", 60000, 53, 68) } });
 
     plan.stages.push_back ({ 5, true,
-                             { region_erase (0x60000000, 0x1000, 60000, 68, "blhost_hid_flash_erase_region(1610612736,4096, 60000)",
-                                             "blhost_hid_flash_erase_region(1610612736,4096, 60000)", ", "),
+                             { region_erase (0x60000000, 0x1000, 60000, 68, erase_text::decimal),
                                file_write (0x60000000, bovinImage, 60000, 70, 72, 0, 0x1000) } });
     plan.stages.push_back ({ 5, true,
-                             { region_erase (0x601F0000, 0x10000, 45000, 72, "blhost_hid_flash_erase_region( 0x601F0000, 0x10000 , 45000)",
-                                             "blhost_hid_flash_erase_region( 0x601F0000, 0x10000, 45000)"),
+                             { region_erase (0x601F0000, 0x10000, 45000, 72, erase_text::hex),
                                file_write (0x601F0000, tag, 45000, 73, 74) } });
     plan.reset_progress = 75;
     plan.notify_master = ! flags.front_panel;

@@ -35,6 +35,30 @@ const sequence_entry sequences[] = {
     { is_device_hestor, firmware_upgrade_hestor },
 };
 
+/** Resets the flashloader a recovery loaded, which restarts the board (in ROM boot mode when its
+    flash holds no bootable image).
+*/
+void reset_loaded_flashloader (const std::string& speaker)
+{
+    const auto text = "blhost_hid_reset() of " + speaker + " after a missing file";
+    log_dispatch (text, 7);
+
+    if (const int found = check_vid_pid_connected (flashloader_vendor_id, flashloader_product_id))
+    {
+        log_dispatch (text + " error " + result_name (found), 7);
+        return;
+    }
+
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    open_vid_pid (&handle, flashloader_vendor_id, flashloader_product_id);
+    HidDevice flashloader (handle);
+    std::uint8_t out[firmware_report_buffer_size] = {};
+    std::uint8_t in[firmware_report_buffer_size] = {};
+
+    if (const int code = blhost_hid_reset (&flashloader, out, in))
+        log_dispatch (text + " error " + result_name (code), 7);
+}
+
 /** Finds the speaker of a recovery in ROM boot mode and reads its identity. */
 int recover (std::string serialNumber, const char* folder, UpgradeFlags* flags)
 {
@@ -47,9 +71,14 @@ int recover (std::string serialNumber, const char* folder, UpgradeFlags* flags)
         return RESULTLIST_FILE_DOESNT_EXIST;
     }
 
-    if (! file_exists (firmware_file_path (folder, "imxrt106x-flashloader.bin").c_str())
-        || ! file_exists (firmware_file_path (folder, "imxrt1011-flashloader.bin").c_str()))
-        return RESULTLIST_FILE_DOESNT_EXIST;
+    for (const std::string loader : { "imxrt106x-flashloader.bin", "imxrt1011-flashloader.bin" })
+    {
+        if (! file_exists (firmware_file_path (folder, loader).c_str()))
+        {
+            log_dispatch ("file_exists(" + loader + ") error " + result_name (RESULTLIST_FILE_DOESNT_EXIST), 0);
+            return RESULTLIST_FILE_DOESNT_EXIST;
+        }
+    }
 
     const auto waitRow = "check_vid_pid_connected(" + noDevice + "," + serialNumber + ")";
     log_dispatch (waitRow, 2);
@@ -92,7 +121,16 @@ int recover (std::string serialNumber, const char* folder, UpgradeFlags* flags)
         return RESULTLIST_ERROR_EEPROM_DATA;
     }
 
-    return sequence (eepromDevice, std::move (serialNumber), folder, flags);
+    const auto speaker = firmware_product_name (eepromDevice) + "," + serialNumber;
+    const int result = sequence (eepromDevice, std::move (serialNumber), folder, flags);
+
+    // A missing image ends the sequence before its first command, with the board still running the
+    // flashloader that the identity read loaded. A recovery refuses a board in the flashloader, so
+    // it goes back to ROM boot mode, as found, to be recovered once the file is there.
+    if (result == RESULTLIST_FILE_DOESNT_EXIST)
+        reset_loaded_flashloader (speaker);
+
+    return result;
 }
 } // namespace
 

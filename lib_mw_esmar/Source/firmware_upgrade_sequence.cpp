@@ -14,11 +14,57 @@ namespace
 {
 constexpr int successPauseMs = 1000;
 
-std::string hex_word (std::uint32_t value)
+std::string hex_text (const char* format, std::uint32_t value)
 {
     char text[16] = {};
-    std::snprintf (text, sizeof (text), "0x%08X", value);
+    std::snprintf (text, sizeof (text), format, value);
     return text;
+}
+
+std::string hex_word (std::uint32_t value)
+{
+    return hex_text ("0x%08X", value);
+}
+
+/** An erase's row text (error: its failure row's), before " of ". */
+std::string erase_row_text (erase_text rows, std::uint32_t address, std::uint32_t length, int timeoutMs, bool error)
+{
+    const auto timeout = std::to_string (timeoutMs) + ")";
+    const auto start = std::to_string (address);
+    const auto bytes = std::to_string (length);
+
+    switch (rows)
+    {
+        case erase_text::hex:
+            return "blhost_hid_flash_erase_region( " + hex_word (address) + ", " + hex_text ("0x%X", length) + (error ? ", " : " , ") + timeout;
+
+        case erase_text::data_area:
+            return error ? "blhost_hid_flash_erase_region( " + start + "," + bytes + ", " + timeout
+                         : "blhost_hid_flash_erase_region(" + start + " ," + bytes + ", " + timeout;
+
+        case erase_text::decimal:
+            break;
+    }
+
+    return "blhost_hid_flash_erase_region(" + start + "," + bytes + ", " + timeout;
+}
+
+/** What stands between NAME and SERIAL in an erase's row. */
+const char* erase_row_separator (erase_text rows, bool error)
+{
+    switch (rows)
+    {
+        case erase_text::hex:
+            return ",";
+
+        case erase_text::data_area:
+            return ", ";
+
+        case erase_text::decimal:
+            break;
+    }
+
+    return error ? "," : ", ";
 }
 
 /** One run: the model's rows, its devices and buffers, the progress reached. */
@@ -74,8 +120,9 @@ private:
         std::string problem;
         const auto images = check_firmware_images (folder, plan.files, problem);
 
+        // Nothing has been sent yet: the speaker is as it was, and the log says what to add.
         if (images == FIRMWARE_IMAGES_MISSING)
-            return RESULTLIST_FILE_DOESNT_EXIST;
+            return fail ("file_exists(" + problem + ")" + of(), current, RESULTLIST_FILE_DOESNT_EXIST);
 
         if (images == FIRMWARE_IMAGES_BAD_SIZE)
         {
@@ -289,30 +336,27 @@ private:
             {
                 for (std::uint32_t i = 0; i < operation.length; ++i)
                 {
-                    const auto address = std::to_string (operation.address + i * 0x10000u);
                     const int progress = operation.progress + static_cast<int> (i) * operation.step_mul / operation.step_div;
-                    row ((operation.area_rows ? "blhost_hid_flash_erase_region(" + address + " ,65536, 60000)"
-                                              : "blhost_hid_flash_erase_region(" + address + ",65536, 60000)")
-                             + of (", "),
-                         progress);
 
-                    // The error row's text is made only when there is an error.
-                    if (const int code = blhost_hid_flash_erase_region (flashloader(), out, in, operation.address + i * 0x10000u,
-                                                                        0x10000, operation.timeout_ms))
-                        return fail (operation.area_rows ? "blhost_hid_flash_erase_region( " + address + ",65536, 60000)" + of (", ")
-                                                         : "blhost_hid_flash_erase_region(" + address + ",65536, 60000)" + of (","),
-                                     progress, code);
+                    if (const int code = erase (operation, operation.address + i * 0x10000u, 0x10000, progress))
+                        return code;
                 }
 
                 continue;
             }
 
-            row (operation.head + of (operation.row_separator), operation.progress);
+            if (operation.kind == flash_operation::erase)
+            {
+                if (const int code = erase (operation, operation.address, operation.length, operation.progress))
+                    return code;
+
+                continue;
+            }
+
+            row (operation.head + of(), operation.progress);
             int code = RESULTLIST_OK;
 
-            if (operation.kind == flash_operation::erase)
-                code = blhost_hid_flash_erase_region (flashloader(), out, in, operation.address, operation.length, operation.timeout_ms);
-            else if (operation.kind == flash_operation::write)
+            if (operation.kind == flash_operation::write)
                 code = blhost_hid_write_memory (flashloader(), out, in, operation.address, operation.file.c_str(), packetSize,
                                                 operation.timeout_ms, operation.progress, operation.progress_to, operation.first,
                                                 operation.end, folder);
@@ -322,8 +366,23 @@ private:
                                                               operation.progress_to, operation.first, operation.end, folder);
 
             if (code != RESULTLIST_OK)
-                return fail (operation.error_head + of (operation.error_separator), operation.progress, code);
+                return fail (operation.error_head + of(), operation.progress, code);
         }
+
+        return RESULTLIST_OK;
+    }
+
+    /** One erase with its rows; its code. */
+    int erase (const flash_operation& operation, std::uint32_t address, std::uint32_t length, int progress)
+    {
+        const auto rows = operation.rows;
+        row (erase_row_text (rows, address, length, operation.timeout_ms, false) + of (erase_row_separator (rows, false)), progress);
+        const int code = blhost_hid_flash_erase_region (flashloader(), out, in, address, length, operation.timeout_ms);
+
+        // The error row's text is made only when there is an error.
+        if (code != RESULTLIST_OK)
+            return fail (erase_row_text (rows, address, length, operation.timeout_ms, true) + of (erase_row_separator (rows, true)),
+                         progress, code);
 
         return RESULTLIST_OK;
     }
@@ -369,16 +428,17 @@ private:
     int result = RESULTLIST_OK;
 };
 
-flash_operation sweep (std::uint32_t first, int count, int base, int mul, int div, bool areaRows)
+flash_operation sweep (std::uint32_t first, int count, int timeoutMs, int base, int mul, int div, erase_text rows)
 {
     flash_operation operation;
     operation.kind = flash_operation::erase_sectors;
     operation.address = first;
     operation.length = static_cast<std::uint32_t> (count);
+    operation.timeout_ms = timeoutMs;
     operation.progress = base;
     operation.step_mul = mul;
     operation.step_div = div;
-    operation.area_rows = areaRows;
+    operation.rows = rows;
     return operation;
 }
 } // namespace
@@ -417,18 +477,17 @@ int run_firmware_sequence (const sequence_model& model, const sequence_plan& pla
     return run.run();
 }
 
-flash_operation sector_sweep (std::uint32_t first, int count, int base, int mul, int div)
+flash_operation sector_sweep (std::uint32_t first, int count, int timeoutMs, int base, int mul, int div)
 {
-    return sweep (first, count, base, mul, div, false);
+    return sweep (first, count, timeoutMs, base, mul, div, erase_text::decimal);
 }
 
-flash_operation area_sweep (std::uint32_t first, int count, int base, int mul, int div)
+flash_operation area_sweep (std::uint32_t first, int count, int timeoutMs, int base, int mul, int div)
 {
-    return sweep (first, count, base, mul, div, true);
+    return sweep (first, count, timeoutMs, base, mul, div, erase_text::data_area);
 }
 
-flash_operation region_erase (std::uint32_t address, std::uint32_t length, int timeoutMs, int progress, std::string head,
-                              std::string errorHead, const char* rowSeparator)
+flash_operation region_erase (std::uint32_t address, std::uint32_t length, int timeoutMs, int progress, erase_text rows)
 {
     flash_operation operation;
     operation.kind = flash_operation::erase;
@@ -436,9 +495,7 @@ flash_operation region_erase (std::uint32_t address, std::uint32_t length, int t
     operation.length = length;
     operation.timeout_ms = timeoutMs;
     operation.progress = progress;
-    operation.head = std::move (head);
-    operation.error_head = std::move (errorHead);
-    operation.row_separator = rowSeparator;
+    operation.rows = rows;
     return operation;
 }
 
@@ -481,15 +538,13 @@ sequence_plan plain_sequence_plan (const plain_model& plain, const UpgradeFlags&
             // The 2 MiB sweep, the body behind the boot header, ending below the tag area.
             plan.files.push_back ({ full, firmware_boot_header_size, firmware_no_size_limit });
             plan.files.push_back ({ body, 1, 0x6F000 });
-            image.operations = { sector_sweep (0x60000000, 32, 46, 1, 1), file_write (0x60001000, body, 60000, 76, 90) };
+            image.operations = { sector_sweep (0x60000000, 32, 60000, 46, 1, 1), file_write (0x60001000, body, 60000, 76, 90) };
         }
         else
         {
             // 384 KiB: the image behind its boot header ends inside the six erased sectors.
             plan.files.push_back ({ full, firmware_boot_header_size + 1, 0x60000 });
-            image.operations = { sector_sweep (0x60000000, 6, 46, 5, 1),
-                                 region_erase (0x60070000, 0x1000, 45000, 71, "blhost_hid_flash_erase_region( 0x60070000, 0x1000 , 45000)",
-                                               "blhost_hid_flash_erase_region( 0x60070000, 0x1000, 45000)"),
+            image.operations = { sector_sweep (0x60000000, 6, 60000, 46, 5, 1), region_erase (0x60070000, 0x1000, 45000, 71, erase_text::hex),
                                  file_write (0x60001000, full, 60000, 76, 90, 0x1000, 0) };
         }
 
@@ -506,22 +561,20 @@ sequence_plan plain_sequence_plan (const plain_model& plain, const UpgradeFlags&
     if (fullImage)
     {
         plan.files.push_back ({ full, firmware_boot_header_size + 1, 0xF0000 });
-        image.operations = { sector_sweep (0x60000000, 32, 46, 1, 1), file_write (0x60001000, full, 60000, 76, 88, 0x1000, 0),
+        image.operations = { sector_sweep (0x60000000, 32, 60000, 46, 1, 1), file_write (0x60001000, full, 60000, 76, 88, 0x1000, 0),
                              file_write (0x60000000, full, 20000, 88, 90, 0, 0x1000) };
     }
     else
     {
         const auto update = word + "-fw-application_encrypted_update.bin";
         plan.files.push_back ({ update, 1, 0xE0000 });
-        image.operations = { sector_sweep (0x60010000, 15, 46, 2, 1), file_write (0x60010000, update, 60000, 76, 90) };
+        image.operations = { sector_sweep (0x60010000, 15, 60000, 46, 2, 1), file_write (0x60010000, update, 60000, 76, 90) };
     }
 
     plan.files.push_back ({ tag, 1, 0x10000 });
     plan.stages.push_back (image);
     plan.stages.push_back ({ tries, true,
-                             { region_erase (0x600F0000, 0x10000, 45000, 90, "blhost_hid_flash_erase_region( 0x600F0000, 0x10000 , 45000)",
-                                             "blhost_hid_flash_erase_region( 0x600F0000, 0x10000, 45000)"),
-                               file_write (0x600F0000, tag, 45000, 91, 94) } });
+                             { region_erase (0x600F0000, 0x10000, 45000, 90, erase_text::hex), file_write (0x600F0000, tag, 45000, 91, 94) } });
     plan.reset_progress = 94;
     return plan;
 }

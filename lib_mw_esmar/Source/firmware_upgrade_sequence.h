@@ -12,8 +12,20 @@
 #include <string>
 #include <vector>
 
-/** One command of a flash stage. Its row reads head + " of " + NAME + row_separator + SERIAL; a
-    failure's row reads error_head + " of " + NAME + error_separator + SERIAL + " error " + RESULT.
+/** How an erase's rows write its address and length: in decimal, in decimal with the data-area
+    sweeps' blanks, or in hex as the tag erases have them. Every form names the time-out the erase
+    is given, so the support log states the value really used.
+*/
+enum class erase_text
+{
+    decimal,
+    data_area,
+    hex
+};
+
+/** One command of a flash stage. Its row reads head + " of " + NAME + "," + SERIAL; a failure's
+    row reads error_head + " of " + NAME + "," + SERIAL + " error " + RESULT. An erase's rows are
+    made from its address, length and time-out instead.
 */
 struct flash_operation
 {
@@ -33,12 +45,10 @@ struct flash_operation
     int progress = 0;                ///< the row's progress (write: its "from")
     int progress_to = 0;             ///< write: the progress its own records reach
     int step_mul = 1, step_div = 1;  ///< erase_sectors
-    bool area_rows = false;          ///< erase_sectors: the texts of the data-area sweeps
+    erase_text rows = erase_text::decimal;   ///< erase, erase_sectors
     std::string file;
     std::uint32_t first = 0, end = 0;
     std::string head, error_head;
-    const char* row_separator = ",";
-    const char* error_separator = ",";
 };
 
 /** Commands that succeed or fail together: a failure ends the try, and the next try starts again
@@ -119,14 +129,13 @@ int run_firmware_sequence (const sequence_model& model, const sequence_plan& pla
 // Building plans.
 
 /** The 64 KiB sector sweep with the texts of the application area. */
-flash_operation sector_sweep (std::uint32_t first, int count, int base, int mul, int div);
+flash_operation sector_sweep (std::uint32_t first, int count, int timeoutMs, int base, int mul, int div);
 
 /** The same with the texts of the data-area and resource-pack sweeps. */
-flash_operation area_sweep (std::uint32_t first, int count, int base, int mul, int div);
+flash_operation area_sweep (std::uint32_t first, int count, int timeoutMs, int base, int mul, int div);
 
-/** One erase with its own row texts. */
-flash_operation region_erase (std::uint32_t address, std::uint32_t length, int timeoutMs, int progress, std::string head,
-                              std::string errorHead, const char* rowSeparator = ",");
+/** One erase of length bytes from address. */
+flash_operation region_erase (std::uint32_t address, std::uint32_t length, int timeoutMs, int progress, erase_text rows);
 
 /** A write of file bytes [first, end) with the row "blhost_hid_write_memory(0x…,file)". */
 flash_operation file_write (std::uint32_t address, const std::string& file, int timeoutMs, int from, int to,

@@ -10,14 +10,24 @@ namespace
 {
 std::mutex timingLock;
 firmware_timing currentTiming;
-std::vector<int> recordedPauses;
-std::vector<int> recordedTimeouts;
+std::vector<firmware_wait> recordedWaits;   // pauses and time-outs in the order asked
 
-std::vector<int> take_recorded_waits (std::vector<int>& recorded)
+/** The recorded waits of one kind, in order; the other kind's stay. */
+std::vector<int> take_recorded_waits (bool pauses)
 {
     std::lock_guard<std::mutex> lock (timingLock);
     std::vector<int> taken;
-    taken.swap (recorded);
+    std::vector<firmware_wait> kept;
+
+    for (const auto& wait : recordedWaits)
+    {
+        if (wait.pause == pauses)
+            taken.push_back (wait.milliseconds);
+        else
+            kept.push_back (wait);
+    }
+
+    recordedWaits.swap (kept);
     return taken;
 }
 } // namespace
@@ -26,8 +36,7 @@ void set_firmware_timing (const firmware_timing& timing)
 {
     std::lock_guard<std::mutex> lock (timingLock);
     currentTiming = timing;
-    recordedPauses.clear();
-    recordedTimeouts.clear();
+    recordedWaits.clear();
 }
 
 firmware_timing get_firmware_timing()
@@ -38,12 +47,20 @@ firmware_timing get_firmware_timing()
 
 std::vector<int> take_firmware_pauses()
 {
-    return take_recorded_waits (recordedPauses);
+    return take_recorded_waits (true);
 }
 
 std::vector<int> take_firmware_timeouts()
 {
-    return take_recorded_waits (recordedTimeouts);
+    return take_recorded_waits (false);
+}
+
+std::vector<firmware_wait> take_firmware_waits()
+{
+    std::lock_guard<std::mutex> lock (timingLock);
+    std::vector<firmware_wait> taken;
+    taken.swap (recordedWaits);
+    return taken;
 }
 
 void firmware_pause (int milliseconds)
@@ -55,7 +72,7 @@ void firmware_pause (int milliseconds)
         scale = currentTiming.pause_scale;
 
         if (currentTiming.record_pauses)
-            recordedPauses.push_back (milliseconds);
+            recordedWaits.push_back ({ true, milliseconds });
     }
 
     const auto real = static_cast<long long> (std::llround (std::max (0, milliseconds) * std::max (0.0, scale)));
@@ -73,7 +90,7 @@ int firmware_timeout (int milliseconds)
         timing = currentTiming;
 
         if (timing.record_timeouts)
-            recordedTimeouts.push_back (milliseconds);
+            recordedWaits.push_back ({ false, milliseconds });
     }
 
     const auto scaled = static_cast<int> (std::llround (std::max (0, milliseconds) * std::max (0.0, timing.timeout_scale)));

@@ -25,6 +25,18 @@ std::vector<int> take_firmware_pauses();
 /** The time-outs asked for since set_firmware_timing (when recording), and forgets them. */
 std::vector<int> take_firmware_timeouts();
 
+/** One wait asked for: a pause or a command's time-out. */
+struct firmware_wait
+{
+    bool pause = false;
+    int milliseconds = 0;
+};
+
+/** The pauses and time-outs asked for (those recorded), in the order asked, and forgets them.
+    Every boot command begins with a pause, so the time-outs between two pauses are one command's.
+*/
+std::vector<firmware_wait> take_firmware_waits();
+
 /** The pause between two tries of a command or a step, in milliseconds. */
 constexpr int firmwareTryPauseMs = 200;
 

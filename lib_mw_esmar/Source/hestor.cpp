@@ -35,21 +35,19 @@ sequence_plan hestor_plan (const UpgradeFlags& flags)
         plan.files.push_back ({ "hestor_gpio3_gdir.bin", 4, 4 });
     }
 
-    plan.stages.push_back ({ 5, true, { sector_sweep (0x60000000, 20, 16, 1, 1), file_write (0x60001000, hestorImage, 60000, 36, 46, 0x1000, 0) } });
+    plan.stages.push_back ({ 5, true, { sector_sweep (0x60000000, 20, 60000, 16, 1, 1), file_write (0x60001000, hestorImage, 60000, 36, 46, 0x1000, 0) } });
 
     if (flags.resource_pack)
-        plan.stages.push_back ({ 5, true, { area_sweep (0x60400000, 192, 46, 1, 8), file_write (0x60400000, "vir_hestor.pakhw", 60000, 70, 80) } });
+        plan.stages.push_back ({ 5, true, { area_sweep (0x60400000, 192, 60000, 46, 1, 8), file_write (0x60400000, "vir_hestor.pakhw", 60000, 70, 80) } });
 
     if (flags.full_image)
-        plan.stages.push_back ({ 5, true, { area_sweep (0x60200000, 32, 88, 1, 16) } });
+        plan.stages.push_back ({ 5, true, { area_sweep (0x60200000, 32, 60000, 88, 1, 16) } });
 
     plan.stages.push_back ({ 5, true,
-                             { region_erase (0x60000000, 0x1000, 60000, 94, "blhost_hid_flash_erase_region(1610612736,4096, 60000)",
-                                             "blhost_hid_flash_erase_region(1610612736,4096, 60000)", ", "),
+                             { region_erase (0x60000000, 0x1000, 60000, 94, erase_text::decimal),
                                file_write (0x60000000, hestorImage, 60000, 95, 96, 0, 0x1000) } });
     plan.stages.push_back ({ 5, true,
-                             { region_erase (0x60150000, 0x10000, 45000, 97, "blhost_hid_flash_erase_region( 0x60150000, 0x10000 , 45000)",
-                                             "blhost_hid_flash_erase_region( 0x60150000, 0x10000, 45000)"),
+                             { region_erase (0x60150000, 0x10000, 45000, 97, erase_text::hex),
                                file_write (0x60150000, "normal_tag.bin", 45000, 98, 99) } });
     plan.reset_progress = 100;
 

@@ -2,13 +2,9 @@
 // flash, the rows and notifications of a run, the checks made before the speaker is touched,
 // tries, and the choice of path by the boot-mode devices present.
 
-#include "FirmwareTestSupport.h"
+#include "FirmwareSequenceFixture.h"
 
 #include "firmware_upgrade_internal.h"
-
-#include <chrono>
-#include <map>
-#include <thread>
 
 namespace
 {
@@ -17,83 +13,6 @@ namespace sim = calyra::sim;
 using Rows = std::vector<std::pair<std::string, int>>;
 using sim::BootCommand;
 using sim::ReplyFault;
-
-constexpr std::uint32_t kFlash = 0x60000000;
-
-/** A Hestor sequence ends on a GPIO write that waits for no reply: the board may still be taking
-    it, and booting, when the upgrade returns. */
-static void WaitUntilBooted (const sim::BootModeDevice& board)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-
-    while (board.mode() != sim::BootModeDevice::Mode::application && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-}
-
-class Sequences : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        CallbackRecorder::Clear();
-        std::vector<int> codes { 137, 138, 139, 182, 191 };
-        ASSERT_EQ (init_mw (&CallbackRecorder::OnNotification, &CallbackRecorder::OnLog, codes), 0);
-        recorder.emplace();
-        take_firmware_pauses();
-    }
-
-    void TearDown() override
-    {
-        recorder.reset();
-        exit_mw();
-    }
-
-    /** The files a model's run reads, of workable sizes. */
-    void AddImages (const std::string& word, bool rt1060 = true)
-    {
-        images["loader"] = folder.Add (rt1060 ? "imxrt106x-flashloader.bin" : "imxrt1011-flashloader.bin", 3000);
-        images["full"] = folder.Add (word + "-fw-application_encrypted.bin", 9000);
-        images["update"] = folder.Add (word + "-fw-application_encrypted_update.bin", 5000);
-        images["tag"] = folder.Add ("normal_tag.bin", 64);
-    }
-
-    /** The notification codes delivered for the device, once the run's last one (10 or 11) came. */
-    static std::vector<int> NotificationCodes()
-    {
-        std::vector<int> codes;
-        WaitUntil ([&codes] {
-            codes.clear();
-
-            for (const auto& n : CallbackRecorder::Notifications())
-                if (n.message >= NOTIFICATION_FIRMWARE_UPGRADE_START && n.message <= NOTIFICATION_FIRMWARE_UPGRADE_FLASHLOADER)
-                    codes.push_back (n.message);
-
-            return ! codes.empty() && (codes.back() == NOTIFICATION_FIRMWARE_UPGRADE_END || codes.back() == NOTIFICATION_FIRMWARE_UPGRADE_ERROR);
-        });
-        return codes;
-    }
-
-    /** Addresses of the WriteMemory commands, in order. */
-    static std::vector<std::uint32_t> WriteAddresses (const sim::BootModeDevice& board)
-    {
-        std::vector<std::uint32_t> addresses;
-
-        for (const auto& report : HostReports (board, 1))
-            if (report[4] == 0x04)
-                addresses.push_back (Le32 (report, 8));
-
-        return addresses;
-    }
-
-    static long Count (const std::vector<std::uint8_t>& tags, std::uint8_t tag) { return std::count (tags.begin(), tags.end(), tag); }
-
-    FastTiming middlewareTiming { false, true };
-    FastFirmwareTiming timing;
-    BootTree bench;
-    FirmwareFolder folder;
-    std::optional<LogRecorder> recorder;
-    std::map<std::string, Bytes> images;
-};
 } // namespace
 
 //==============================================================================
@@ -246,6 +165,7 @@ TEST_F (Sequences, MissingFilesAndAnUnusableFolderEndBeforeTheSpeaker)
     folder.Remove ("cadrin-fw-application_encrypted.bin");
 
     EXPECT_EQ (firmware_upgrade (137, "SN-L", folder.path().c_str(), &flags), 44);
+    EXPECT_TRUE (HasRowNaming (*recorder, "firmware_upgrade_cadrin", "cadrin-fw-application_encrypted.bin"));
     EXPECT_TRUE (HasRow (*recorder, "firmware_upgrade_cadrin", "exit_peacefullyRulvan,SN-L", 0));
 
     EXPECT_EQ (firmware_upgrade_cadrin (137, "SN-L", (folder.path() + "/normal_tag.bin").c_str(), &flags), 1);
@@ -619,12 +539,74 @@ TEST_F (Sequences, RecoveryWithoutADeviceWaitsTenTimesTwoSeconds)
     EXPECT_TRUE (HasRow (*recorder, "firmware_upgrade", "check_vid_pid_connected(Unknown,) error ResultList Error Check VID PID", 3));
     EXPECT_TRUE (HasRow (*recorder, "firmware_upgrade", "check_vid_pid_connected(Unknown,) error ResultList Error Check VID PID", 4));
 
-    // Without the other processor's flashloader nothing is tried at all.
+    // Without the other processor's flashloader nothing is tried at all; the log says which is missing.
     folder.Remove ("imxrt1011-flashloader.bin");
     EXPECT_EQ (firmware_upgrade (0, "", folder.path().c_str(), &flags), 44);
     EXPECT_TRUE (take_firmware_pauses().empty());
+    EXPECT_TRUE (HasRowNaming (*recorder, "firmware_upgrade", "imxrt1011-flashloader.bin"));
     EXPECT_EQ (firmware_upgrade (0, "", (folder.path() + "/none").c_str(), &flags), 44);
     EXPECT_TRUE (HasRow (*recorder, "firmware_upgrade", "chdir() error Unknown,", 0));
+}
+
+// A Hestor's GPIO reset needs its two register files; a recovery of a 199 always ends with that
+// reset. A missing one is named in the log and ends the run before anything is erased or written,
+// and the board is left in ROM boot mode, as found, so the run can be repeated once it is there.
+TEST_F (Sequences, AMissingGpioFileIsNamedAndLeavesTheBoardInRomBootMode)
+{
+    folder.Add ("imxrt106x-flashloader.bin", 3000);
+    folder.Add ("imxrt1011-flashloader.bin", 2000);
+    const auto image = folder.Add ("hestor-fw-application_encrypted.bin", 9000);
+    folder.Add ("normal_tag.bin", 64);
+
+    struct Case
+    {
+        const char* name;
+        int device;         // 0: a recovery
+        const char* missing;
+    };
+
+    const Case cases[] = { { "update with its GPIO reset, direction register missing", 199, "hestor_gpio3_gdir.bin" },
+                           { "recovery, data register missing", 0, "hestor_gpio3_dr.bin" },
+                           { "recovery, direction register missing", 0, "hestor_gpio3_gdir.bin" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CallbackRecorder::Clear();
+        LogRecorder::Clear();
+        bench.boards.clear();
+        folder.Write ("hestor_gpio3_dr.bin", { 1, 0, 0, 0 });
+        folder.Write ("hestor_gpio3_gdir.bin", { 1, 0, 0, 0 });
+        folder.Remove (c.missing);
+        auto& board = c.device == 0 ? bench.AddBare (true, 199, 555) : bench.Add (199);
+        UpgradeFlags flags;
+        flags.gpio_reset = c.device == 0 ? 0 : 1;
+
+        EXPECT_EQ (firmware_upgrade (c.device, c.device == 0 ? "" : "SN-H", folder.path().c_str(), &flags), 44);
+
+        EXPECT_TRUE (HasRowNaming (*recorder, "firmware_upgrade_hestor", c.missing)) << "the log names the missing file";
+        const auto tags = CommandTags (board);
+        EXPECT_EQ (Count (tags, 0x02) + Count (tags, 0x04), 0) << "nothing erased or written";
+        EXPECT_EQ (board.flash (kFlash, 64), Bytes (64, 0xFF));
+        EXPECT_TRUE (WaitUntil ([&board] { return board.mode() == sim::BootModeDevice::Mode::rom; }))
+            << "the board is in ROM boot mode, where it was";
+        EXPECT_EQ (NotificationCodes(), (std::vector<int> { 11 }));
+
+        // With the file in place the same run goes through.
+        folder.Write (c.missing, { 1, 0, 0, 0 });
+        flags = {};
+        flags.gpio_reset = c.device == 0 ? 0 : 1;
+        EXPECT_EQ (firmware_upgrade (c.device, c.device == 0 ? "" : "SN-H", folder.path().c_str(), &flags), 0);
+        WaitUntilBooted (board);
+        EXPECT_EQ (board.flash (kFlash, image.size()), image);
+        EXPECT_EQ (board.mode(), sim::BootModeDevice::Mode::application);
+
+        // The run's last notification has come before the next case clears them.
+        EXPECT_TRUE (WaitUntil ([] {
+            const auto all = CallbackRecorder::Notifications();
+            return std::any_of (all.begin(), all.end(), [] (const auto& n) { return n.message == NOTIFICATION_FIRMWARE_UPGRADE_END; });
+        }));
+    }
 }
 
 struct RecoveryCase

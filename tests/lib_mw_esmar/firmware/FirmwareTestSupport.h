@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -146,6 +147,13 @@ inline bool HasRow (const LogRecorder& recorder, const std::string& function, co
     return false;
 }
 
+/** True when a row of the function contains the text (a file name, say). */
+inline bool HasRowNaming (const LogRecorder& recorder, const std::string& function, const std::string& text)
+{
+    const auto rows = RowsOf (recorder, function);
+    return std::any_of (rows.begin(), rows.end(), [&text] (const auto& row) { return row.first.find (text) != std::string::npos; });
+}
+
 /** The reports the host sent to a board with this report id (1 commands, 2 data). */
 inline std::vector<Bytes> HostReports (const sim::BootModeDevice& board, std::uint8_t reportId)
 {
@@ -180,6 +188,31 @@ inline std::vector<int> Runs (const std::vector<int>& values)
             runs.push_back (value);
 
     return runs;
+}
+
+/** The time-out each boot command was given since the last take, one per command in order: every
+    command begins with a pause, so the time-outs asked between two pauses are one command's. */
+inline std::vector<int> CommandTimeouts()
+{
+    std::vector<int> commands;
+    bool inCommand = false;
+
+    for (const auto& wait : take_firmware_waits())
+    {
+        if (wait.pause)
+            inCommand = false;
+        else if (! inCommand)
+        {
+            commands.push_back (wait.milliseconds);
+            inCommand = true;
+        }
+        else if (commands.back() != wait.milliseconds)
+        {
+            ADD_FAILURE() << "one command asked for " << commands.back() << " ms and " << wait.milliseconds << " ms";
+        }
+    }
+
+    return commands;
 }
 
 inline std::uint32_t Le32 (const Bytes& bytes, std::size_t at)
