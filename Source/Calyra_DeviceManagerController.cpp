@@ -111,6 +111,7 @@ void DeviceManager::ConnectSpeaker (juce::Identifier side, const HW::DeviceInfo&
     if (! device.IsValid())
     {
         DDBG ("NONE speaker selected, removing selection from model");
+        failedReads.erase (SideKey (side));
         auto* appModel = GetModel();
 
         if (appModel == nullptr)
@@ -169,8 +170,10 @@ void DeviceManager::DeviceConnectionUpdated (juce::Identifier side, const HW::De
         // The side and its memory stay in step: a side that still shows a speaker (a failed
         // re-read of its own, or another speaker that could not be taken) keeps remembering it,
         // so it is restored after a replug; an empty side forgets the speaker that failed.
-        if (! CurrentDevice (side).IsValid())
+        if (const auto shown = CurrentDevice (side); ! shown.IsValid())
             currentDevices.erase (SideKey (side));
+        else if (shown == device)
+            failedReads[SideKey (side)] = device;
 
         listeners.Walk ([] (Listener& l) { l.ShowTopBarAlert (Windows::FailureMode); });
         listeners.Walk ([&] (Listener& l) { l.ShowConnectionErrorAlert (Windows::FailureMode, device); });
@@ -199,6 +202,7 @@ void DeviceManager::DeviceConnectionUpdated (juce::Identifier side, const HW::De
     if (auto* appState = dynamic_cast<Models::AppState*> (appModel); appState != nullptr && current.IsValid() && current != device)
         appState->RemoveCachedData (current);
 
+    failedReads.erase (SideKey (side));
     DDBG ("Get settings success, confirm speaker selection on " + side.toString());
     appModel->SetProperty (side, device.ToVar());
 }
@@ -308,7 +312,12 @@ void DeviceManager::ConnectedDevicesUpdated()
         // Judged on the version just read: the remembered one may predate an update.
         const auto device = *listed;
 
-        if (IsFirmwareUpdateRequired (device) || IsSoftwareUpdateRequired (device))
+        if (const auto failed = failedReads.find (SideKey (side));
+            failed != failedReads.end() && failed->second == device && CurrentDevice (side) == device)
+        {
+            DDBG ("Skipping restore connect of speaker " + device.ToString() + ": its last settings read failed");
+        }
+        else if (IsFirmwareUpdateRequired (device) || IsSoftwareUpdateRequired (device))
         {
             DDBG ("Skipping restore connect of speaker " + device.ToString() + " FW: " + device.fwVersion.text);
             currentDevices.erase (entry);

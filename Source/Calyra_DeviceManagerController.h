@@ -180,6 +180,11 @@ private:
     Dolvek::DeviceManager* dolvekManager = nullptr;
     std::unordered_map<std::int32_t, HW::DeviceInfo> speakerMenuItems;
     std::unordered_map<std::int32_t, HW::DeviceInfo> currentDevices;
+
+    // Per side key, the speaker the side shows whose last settings read failed. A change of the
+    // list does not read it again: each read tries for seconds on the one dispatch thread, ahead
+    // of the other side's restore. It is read again once it returns after an unplug, or is chosen.
+    std::unordered_map<std::int32_t, HW::DeviceInfo> failedReads;
     Calibration* calibrationController = nullptr;
     std::int32_t maxDeviceCount = 0;
     std::int32_t stableTicks = 0;

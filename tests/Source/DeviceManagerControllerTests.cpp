@@ -330,6 +330,76 @@ TEST_F (DeviceManagerController, AFailedSettingsReadLeavesTheSideAndItsMemoryInS
     }, 5000));
 }
 
+TEST_F (DeviceManagerController, ASpeakerWhoseReadFailedDoesNotHoldTheOtherSidesRestore)
+{
+    // Every try of a read the speaker leaves unanswered lasts the middleware's time-out; shortened,
+    // yet long enough for an answering speaker on a loaded machine.
+    auto middlewareTiming = get_mw_timing();
+    middlewareTiming.get_timeout_ms = 1000.0f;
+    set_mw_timing (middlewareTiming);
+
+    auto left = std::make_unique<calyra::sim::SpeakerSim> (137, "SN-L", tree);
+    auto right = std::make_unique<calyra::sim::SpeakerSim> (137, "SN-R", tree);
+    ASSERT_TRUE (MainStack::SetFirmware (*left, "1.4.1") && MainStack::SetFirmware (*right, "1.4.1"));
+    Start();
+    ASSERT_TRUE (WaitListed ("SN-L") && WaitListed ("SN-R"));
+
+    const auto shows = [&] (const juce::Identifier& side, const char* serial) { return Side (side).serialNumber == serial; };
+    controller->ConnectSpeaker (AppStateIds::CurrentDeviceL, Listed (*controller, "SN-L"), false);
+    controller->ConnectSpeaker (AppStateIds::CurrentDeviceR, Listed (*controller, "SN-R"), false);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return shows (AppStateIds::CurrentDeviceL, "SN-L") && shows (AppStateIds::CurrentDeviceR, "SN-R")
+                                                 && left->identifyCount() >= 1 && right->identifyCount() >= 1; }, 30000));
+
+    const auto settingsReads = [] (const calyra::sim::SpeakerSim& speaker)
+    {
+        return MainStack::Reads (speaker, cs::Cadrin::msg::device::GlobalSettings::id);
+    };
+
+    // The left speaker stops answering. The right one unplugged changes the list, which reads the
+    // left again: that read fails, once, and the left side keeps its speaker.
+    calyra::sim::SpeakerFaults silent;
+    silent.noReply = true;
+    left->setFaults (silent);
+    main.calls.clear();
+    right->unplug();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return main.Has ("ConnectionError 4 SN-L"); }, 30000));
+    EXPECT_FALSE (Side (AppStateIds::CurrentDeviceR).IsValid());
+    EXPECT_TRUE (shows (AppStateIds::CurrentDeviceL, "SN-L"));
+
+    // Plugged back, the right speaker is restored with no read of the failing one ahead of it;
+    // and so again after another unplug and replug.
+    for (auto round = 0; round < 2; ++round)
+    {
+        left->clearReceived();
+
+        if (round > 0)
+        {
+            right->unplug();
+            ASSERT_TRUE (PumpMessagesUntil ([&] { return ! Side (AppStateIds::CurrentDeviceR).IsValid(); }, 30000));
+        }
+
+        // Restored and identified: its requests have ended before the next unplug.
+        const auto identified = right->identifyCount();
+        right->replug();
+        ASSERT_TRUE (PumpMessagesUntil ([&] { return shows (AppStateIds::CurrentDeviceR, "SN-R") && right->identifyCount() > identified; },
+                                        30000)) << round;
+        EXPECT_EQ (settingsReads (*left), 0u) << "the failing speaker's reads went ahead of the other side's restore, round " << round;
+        EXPECT_TRUE (shows (AppStateIds::CurrentDeviceL, "SN-L"));
+    }
+
+    // Unplugged and back, answering again, the left speaker is read and restored; its one failure
+    // showed one connection error.
+    left->setFaults ({});
+    left->unplug();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! Side (AppStateIds::CurrentDeviceL).IsValid(); }, 30000));
+    left->clearReceived();
+    left->replug();
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return shows (AppStateIds::CurrentDeviceL, "SN-L") && left->identifyCount() >= 2; }, 30000));
+    EXPECT_GE (settingsReads (*left), 1u);
+    EXPECT_EQ (main.Count ("ConnectionError 4 SN-L"), 1);
+    EXPECT_EQ (main.Count ("TopBarAlert 4"), 1);
+}
+
 TEST_F (DeviceManagerController, ARestoreIsJudgedOnTheFirmwareJustRead)
 {
     calyra::sim::SpeakerSim speaker (137, "SN-L", tree);

@@ -103,18 +103,7 @@ protected:
     /** The reads of the mute and dim state the speaker was asked for. */
     static size_t Reads (const SpeakerSim& speaker)
     {
-        size_t reads = 0;
-
-        for (const auto& message : MainStack::Frames (speaker, cs::msg::Request::id))
-        {
-            cs::msg::Request request;
-            cs::Deserializer reader { message.body.data(), message.body.size(), 0 };
-
-            if (reader.Read (request).ok() && request.reply_id == MuteDim::id)
-                ++reads;
-        }
-
-        return reads;
+        return MainStack::Reads (speaker, MuteDim::id);
     }
 
     void SetLink (bool on)

@@ -243,6 +243,23 @@ public:
         return found;
     }
 
+    /** The reads (GET requests) of a message id a speaker has received since its last clear. */
+    static std::size_t Reads (const calyra::sim::SpeakerSim& speaker, std::uint16_t replyId)
+    {
+        std::size_t reads = 0;
+
+        for (const auto& message : Frames (speaker, corvane::shared::msg::Request::id))
+        {
+            corvane::shared::msg::Request request;
+            corvane::shared::Deserializer reader { message.body.data(), message.body.size(), 0 };
+
+            if (reader.Read (request).ok() && request.reply_id == replyId)
+                ++reads;
+        }
+
+        return reads;
+    }
+
     /** The settings records a speaker was written since its last clear (reads carry no body), in
         order; Message is the family's settings message. */
     template <typename Message>
