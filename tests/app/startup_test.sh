@@ -17,7 +17,16 @@ pid=""
 holder=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$root"' EXIT
 
-fail() { echo "FAIL ($scenario): $*" >&2; [ -n "$(logfile)" ] && sed 's/^/  log: /' "$(logfile)" >&2; exit 1; }
+fail() {
+    echo "FAIL ($scenario): $*" >&2
+    # An instance that quits at once, writing nothing, found the machine-wide single-instance lock
+    # taken: another Calyra runs (a test of another build folder, say).
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid"; echo "  the application had ended, status $?" >&2; pid=""
+    fi
+    [ -n "$(logfile)" ] && sed 's/^/  log: /' "$(logfile)" >&2
+    exit 1
+}
 
 export HOME="$root/home" XDG_CONFIG_HOME="$root/home/.config" CALYRA_DEVELOPER_RES=""
 export CALYRA_REGISTRY_FILE="$root/registry.conf"
