@@ -255,6 +255,10 @@ void DeviceCommandProxyBase::DisconnectDevices (const std::vector<DeviceInfo>& d
             return true;
         };
 
+        // A job that fails for good empties the queues; the speakers are gone all the same, and
+        // a side left showing one would never be cleared.
+        command.onDiscarded = [this, devices] { RemoveDevices (devices); };
+
         EnqueueHighPriorityCommand (command);
         return;
     }

@@ -150,6 +150,31 @@ TEST_F (ConnectionTrackingTest, AVersionReadThatEndsAfterTheUnplugReportsNothing
     ASSERT_TRUE (PumpMessagesUntil ([&] { return listener.Has ("Connected device[ Rulvan, 812, 1.4.1 ]"); }));
 }
 
+TEST_F (ConnectionTrackingTest, AnUnplugQueuedBehindAJobThatFailsForGoodIsStillReported)
+{
+    auto& p = MakeProxy();
+    p.Initialise();
+    Send ({ { 137, "812" } });
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return listener.Has ("Connected device[ Rulvan, 812, 1.4.1 ]"); }));
+
+    // A job on its last try fails once the unplug's job waits behind it: the queues are emptied,
+    // and the speaker must still leave, or its side would go on showing it.
+    Gate gate;
+    DeviceCommandProxyBase::Command failing;
+    failing.triesLeft = 0;
+    failing.command = [&gate] { gate.Pass(); return false; };
+    p.EnqueueBlockingCommand (failing);
+    ASSERT_TRUE (WaitFor ([&] { return gate.reached.load(); }));
+
+    Send ({});
+    ASSERT_TRUE (WaitFor ([&] { return CountOf (Log(), "DeviceCommandProxyBase: DispatchThread is running, Requesting async disconnection using it.") == 1; }));
+    gate.open = true;
+
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return listener.Has ("Disconnected device[ Rulvan, 812, 1.4.1 ]"); }));
+    EXPECT_TRUE (ContainsInOrder (Log(), { "Trashed pending commands: 1 HighPriority, 0 Blocking, 0 Background" }));
+    EXPECT_EQ (listener.Count ("Disconnected device[ Rulvan, 812, 1.4.1 ]"), 1);
+}
+
 TEST_F (ConnectionTrackingTest, AListHeldBeforeANewerDirectListIsNeverApplied)
 {
     auto& p = MakeProxy();
