@@ -53,7 +53,14 @@ grep -q '^ready$' "$scratch/maps" || { echo "the X helper did not start" >&2; ex
 TMPDIR="$scratch" CALYRA_BUILD_DIR="$build" setsid "$root/scripts/demo" 137 >"$scratch/demo.out" 2>&1 &
 demo_pid=$!
 
-read -r window _ < <("$x11" wait Calyra 30000) || { cat "$scratch/demo.out" >&2; echo "no Calyra window" >&2; exit 1; }
+# Looked for while the demo runs: one that ended (another Calyra already running, say) shows none.
+window=""
+for _ in $(seq 1 30); do
+    read -r window _ < <("$x11" wait Calyra 1000) && break
+    window=""
+    kill -0 "$demo_pid" 2>/dev/null || break
+done
+[ -n "$window" ] || { cat "$scratch/demo.out" >&2; echo "no Calyra window" >&2; exit 1; }
 
 identified() {
     local log
