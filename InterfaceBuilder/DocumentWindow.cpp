@@ -8,15 +8,18 @@ namespace Corvane::InterfaceBuilder
 DocumentWindow::DocumentWindow (const juce::File& fileToEdit, ApplicationInterface* applicationInterfaceToUse)
     : juce::DocumentWindow (fileToEdit.getFileNameWithoutExtension(),
                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                            juce::DocumentWindow::allButtons, true),
+                            juce::DocumentWindow::allButtons, false),
       file (fileToEdit),
       applicationInterface (applicationInterfaceToUse)
 {
+    // Put on the desktop only once set up: the framework makes a window on the desktop anew for
+    // each of these settings, and shows the one it makes, so a window would flash and go.
     setUsingNativeTitleBar (true);
     component = std::make_unique<DocumentComponent> (file, applicationInterface);
     setContentNonOwned (component.get(), true);
     centreWithSize (getWidth(), getHeight());
     setResizable (true, false);
+    addToDesktop();
     setVisible (true);
 }
 

@@ -88,6 +88,7 @@ std::unique_ptr<CalyraApplication::MainWindow> CalyraApplication::CreateMainWind
     window->setResizable (true, false);
     window->setContentOwned (new MainWindowComponent (mainView), true);
     window->centreWithSize (window->getWidth(), window->getHeight());
+    window->addToDesktop();
     window->setVisible (true);
     return window;
 }
@@ -119,8 +120,11 @@ void CalyraApplication::systemRequestedQuit()
     DDBG ("System requested quit, but QuitApplicationBlock is enabled. Probably a critical task is running, ignoring quit request");
 }
 
+// Put on the desktop only once set up (CreateMainWindow): the framework makes a window on the
+// desktop anew for each setting of its title bar or border, and shows the one it makes, so a
+// window would flash and go.
 CalyraApplication::MainWindow::MainWindow (const juce::String& name, juce::Colour background)
-    : juce::DocumentWindow (name, background, juce::DocumentWindow::allButtons)
+    : juce::DocumentWindow (name, background, juce::DocumentWindow::allButtons, false)
 {
 }
 

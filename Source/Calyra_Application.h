@@ -49,7 +49,8 @@ public:
     };
 
     /** The main window as the start-up makes it: titled, with the native title bar, resizable by
-        its border, holding a MainWindowComponent around the view, centred and visible. */
+        its border, holding a MainWindowComponent around the view, centred and visible; it goes on
+        the desktop once all that is set, so one window shows. */
     static std::unique_ptr<MainWindow> CreateMainWindow (const juce::String& name, juce::Component* mainView);
 
     /** The main controller as the start-up makes it: bound to the model, given the main view

@@ -12,6 +12,7 @@ using Corvane::InterfaceBuilder::CommonData;
 using Corvane::InterfaceBuilder::DocumentWindow;
 namespace CommandIds = Corvane::InterfaceBuilder::CommandIds;
 using calyra::testing::EditorFixture;
+using calyra::testing::HoldKeyboardFocus;
 using calyra::testing::PumpMessagesUntil;
 using calyra::testing::ScratchFolder;
 using calyra::testing::ScriptedPrompts;
@@ -132,13 +133,13 @@ TEST_F (ApplicationTest, CommandsHaveTheirIdsNamesKeysAndEnabledStates)
     for (const auto& c : commandCases)
         EXPECT_TRUE (IsEnabled (c.id)) << c.name;
 
-    // With a text field focused, the field keeps its own undo, copy and paste.
+    // With a text field focused, the field keeps its own undo, copy and paste. The checks run no
+    // messages, so the focus stays on the field through them.
     juce::TextEditor field;
     field.setBounds (0, 0, 100, 20);
     Current().addAndMakeVisible (field);
-    field.grabKeyboardFocus();
 
-    if (PumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }, 3000))
+    if (HoldKeyboardFocus (field))
     {
         for (const auto& c : commandCases)
             EXPECT_EQ (IsEnabled (c.id), ! c.blockedByTextEditor) << c.name;

@@ -8,6 +8,9 @@
 //   calyra-x11 close <id>                     asks the window to close, as a title-bar button does
 //   calyra-x11 hold                           creates the window-manager atoms, prints "ready" and
 //                                            keeps its connection until killed
+//   calyra-x11 maps                           prints "ready", then "map <id> <title>" or "unmap <id>"
+//                                            for each top-level window mapped or unmapped, until
+//                                            killed
 //
 // JUCE 7.0.5 only looks the window-manager atoms up, never creates them, and a bare Xvfb (no window
 // manager) has none. The project's programs make them at start (Plexa::WindowManagerAtoms); "hold"
@@ -174,16 +177,40 @@ int Hold (Display* display)
         std::this_thread::sleep_for (std::chrono::seconds (1));
 }
 
+// Events, not polling: a window that shows for a moment and goes is seen as well.
+int Maps (Display* display)
+{
+    XSelectInput (display, DefaultRootWindow (display), SubstructureNotifyMask);
+    XSync (display, False);
+    std::printf ("ready\n");
+    std::fflush (stdout);
+
+    for (;;)
+    {
+        XEvent event {};
+        XNextEvent (display, &event);
+
+        if (event.type == MapNotify)
+            std::printf ("map %lu %s\n", event.xmap.window, calyra::x11::WindowTitle (display, event.xmap.window).c_str());
+        else if (event.type == UnmapNotify)
+            std::printf ("unmap %lu\n", event.xunmap.window);
+        else
+            continue;
+
+        std::fflush (stdout);
+    }
+}
+
 int Usage()
 {
-    std::fprintf (stderr, "usage: calyra-x11 wait <title> <ms> | count <title> | png <id> <file> | key <id> <key> | close <id>\n");
+    std::fprintf (stderr, "usage: calyra-x11 wait <title> <ms> | count <title> | png <id> <file> | key <id> <key> | close <id> | hold | maps\n");
     return 2;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 2 || (argc < 3 && std::string (argv[1]) != "hold"))
+    if (argc < 2 || (argc < 3 && std::string (argv[1]) != "hold" && std::string (argv[1]) != "maps"))
         return Usage();
 
     auto* display = XOpenDisplay (nullptr);
@@ -200,6 +227,9 @@ int main (int argc, char** argv)
 
     if (command == "hold")
         return Hold (display);
+
+    if (command == "maps")
+        return Maps (display);
 
     if (command == "wait" && argc == 4)
     {

@@ -15,9 +15,22 @@ root="$1" build="$2" x11="$3" out="$4"
 scratch=$(mktemp -d)
 demo_pid=""
 holder=""
+watcher=""
+# The demo runs in a process group of its own, and a failure ends the whole group: the demo script
+# takes a signal only once the application it waits for has ended.
+stop_demo() {
+    kill -TERM -- "-$demo_pid" 2>/dev/null
+    for _ in $(seq 1 100); do
+        kill -0 "$demo_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL -- "-$demo_pid" 2>/dev/null
+    wait "$demo_pid" 2>/dev/null
+}
 cleanup() {
-    [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null && wait "$demo_pid" 2>/dev/null
+    [ -n "$demo_pid" ] && stop_demo
     [ -n "$holder" ] && kill "$holder" 2>/dev/null
+    [ -n "$watcher" ] && kill "$watcher" 2>/dev/null
     rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -27,11 +40,27 @@ coproc HOLD { exec "$x11" hold; }
 holder=$HOLD_PID
 read -r ready <&"${HOLD[0]}" && [ "$ready" = ready ] || { echo "the X helper did not start" >&2; exit 1; }
 
+# Every window mapped or unmapped from before the demo starts.
+"$x11" maps >"$scratch/maps" &
+watcher=$!
+for _ in $(seq 1 200); do
+    grep -q '^ready$' "$scratch/maps" && break
+    sleep 0.05
+done
+grep -q '^ready$' "$scratch/maps" || { echo "the X helper did not start" >&2; exit 1; }
+
 # The demo makes its home under TMPDIR: here, so its support log can be read.
-TMPDIR="$scratch" CALYRA_BUILD_DIR="$build" "$root/scripts/demo" 137 >"$scratch/demo.out" 2>&1 &
+TMPDIR="$scratch" CALYRA_BUILD_DIR="$build" setsid "$root/scripts/demo" 137 >"$scratch/demo.out" 2>&1 &
 demo_pid=$!
 
-read -r window _ < <("$x11" wait Calyra 30000) || { cat "$scratch/demo.out" >&2; echo "no Calyra window" >&2; exit 1; }
+# Looked for while the demo runs: one that ended (another Calyra already running, say) shows none.
+window=""
+for _ in $(seq 1 30); do
+    read -r window _ < <("$x11" wait Calyra 1000) && break
+    window=""
+    kill -0 "$demo_pid" 2>/dev/null || break
+done
+[ -n "$window" ] || { cat "$scratch/demo.out" >&2; echo "no Calyra window" >&2; exit 1; }
 
 identified() {
     local log
@@ -45,6 +74,10 @@ for _ in $(seq 1 300); do
     sleep 0.1
 done
 identified || { find "$scratch" -type f >&2; cat "$scratch/demo.out" >&2; echo "the speakers were not both identified" >&2; exit 1; }
+
+# The main window is made once, at its size: no window shows for a moment and goes before it.
+[ "$(grep -c '^map ' "$scratch/maps")" = 1 ] && grep -q "^map $window " "$scratch/maps" && ! grep -q '^unmap ' "$scratch/maps" \
+    || { cat "$scratch/maps" >&2; echo "the application showed a window before the one that stays" >&2; exit 1; }
 
 # Let the panel take in the speakers' reports before the picture.
 sleep 1

@@ -61,6 +61,22 @@ inline bool PumpMessagesUntil (const std::function<bool()>& condition, int timeo
     return true;
 }
 
+/** Gives the component the keyboard focus and runs the message loop until it holds it; returns
+    whether it does. On a shared X server another program's window may take the X focus at any
+    time, even between the framework's request for it and its check, which then leaves the
+    component without it: so it asks again until the focus holds. Code that runs no messages
+    after this keeps the focus where it is. */
+inline bool HoldKeyboardFocus (juce::Component& component, int timeoutMs = 10000)
+{
+    return PumpMessagesUntil ([&component]
+    {
+        if (! component.hasKeyboardFocus (false))
+            component.grabKeyboardFocus();
+
+        return component.hasKeyboardFocus (false);
+    }, timeoutMs);
+}
+
 /** Polls the condition without running the message loop (so posted calls stay queued); returns
     the condition once it holds or the deadline passes.
 */
