@@ -573,18 +573,55 @@ TEST_F (LookFixture, MainViewKeepsATooltipWindowOnlyWhileThePointerMovesOrATipSh
                                     Calyra::Views::MainView::tooltipRestMs + 5000));
 
     // Over a button with a tip: the tip shows and the window stays beyond the rest time. Tips show
-    // only in the foreground process, so the window takes the focus first.
-    host.toFront (true);
-    ASSERT_TRUE (PumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
-    MovePointerThroughPeer (host.Peer(), { 240, 170 });
-    ASSERT_NE (view.GetTooltipWindow(), nullptr);
-    ASSERT_TRUE (PumpMessagesUntil ([&] { auto* w = view.GetTooltipWindow(); return w != nullptr && w->isVisible(); }));
-    const auto shown = juce::Time::getMillisecondCounter();
-    PumpMessagesUntil ([&] { return juce::Time::getMillisecondCounter() - shown > (juce::uint32) Calyra::Views::MainView::tooltipRestMs + 500; },
-                       Calyra::Views::MainView::tooltipRestMs + 2000);
-    auto* window = view.GetTooltipWindow();
-    ASSERT_NE (window, nullptr) << "kept while the tip shows";
-    EXPECT_TRUE (window->isVisible());
+    // only in the foreground process, so the window takes the focus first. The focus and the real
+    // pointer are the shared display's: another test's window may take either for a while, which
+    // hides the tip or delays it, so a try that saw either go is made again.
+    const juce::Point<float> overTip { 240, 170 };
+    const auto tipPoint = host.Peer().localToGlobal (overTip).roundToInt();
+    bool disturbed = false;
+    const auto watch = [&]
+    {
+        disturbed = disturbed || ! juce::Process::isForegroundProcess() || juce::Desktop::getMousePosition() != tipPoint;
+        return disturbed;
+    };
+
+    bool tried = false;
+
+    for (int attempt = 0; attempt < 5 && ! tried; ++attempt)
+    {
+        host.toFront (true);
+
+        if (! PumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }))
+            continue;
+
+        MovePointerThroughPeer (host.Peer(), overTip);
+        ASSERT_NE (view.GetTooltipWindow(), nullptr);
+        disturbed = false;
+        const auto visible = PumpMessagesUntil ([&]
+        {
+            auto* w = view.GetTooltipWindow();
+            return watch() || (w != nullptr && w->isVisible());
+        });
+
+        if (disturbed)
+            continue;
+
+        ASSERT_TRUE (visible) << "the tip shows";
+        const auto shown = juce::Time::getMillisecondCounter();
+        PumpMessagesUntil ([&] { return watch() || juce::Time::getMillisecondCounter() - shown > (juce::uint32) Calyra::Views::MainView::tooltipRestMs + 500; },
+                           Calyra::Views::MainView::tooltipRestMs + 2000);
+
+        if (disturbed)
+            continue;
+
+        tried = true;
+        auto* window = view.GetTooltipWindow();
+        ASSERT_NE (window, nullptr) << "kept while the tip shows";
+        EXPECT_TRUE (window->isVisible());
+    }
+
+    if (! tried)
+        GTEST_SKIP() << "other windows took the focus or the pointer on every try";
 
     view.removeChildComponent (&tipped);
     host.removeChildComponent (&view);
