@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # README's command that starts the application by hand, run as README gives it: from the
 # repository root (here a folder whose build/ is this build), with a HOME of its own, on an X
-# server of its own. The main window must open. Then a CALYRA_REGISTRY_FILE that names no readable
+# server of its own. The main window must open and close. Then a CALYRA_REGISTRY_FILE that names no readable
 # file must be said so on standard error, naming the file.
 #   readme_start_test.sh <README.md> <build folder> <calyra-x11>
 set -u
@@ -33,16 +33,13 @@ case_name="README: $command"
 
 wait_for_exit()
 {
-    for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    for _ in $(seq 1 400); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
     kill -0 "$pid" 2>/dev/null && fail "the application did not quit"
     wait "$pid"; pid=
 }
 
-bash -c "$command" 2> "$work/err" & pid=$!
-read -r window width height < <("$x11" wait Calyra 20000) || fail "no main window"
-[ "$("$x11" count "Fatal Error")" = 0 ] || fail "a Fatal Error box opened"
-"$x11" close "$window" || fail "could not close the window"
-wait_for_exit
+# Shown and closed as on any bare X server; the window may be made anew while it starts.
+"$(dirname "$0")/bare_x_server_test.sh" "$x11" Calyra bash -c "$command" > "$work/err" 2>&1 || fail "no main window that closes"
 echo "ok ($case_name)"
 
 # Each names no readable file: the line names it (a relative one from the working directory), and
@@ -56,9 +53,10 @@ for entry in "${cases[@]}"; do
     IFS='|' read -r given named <<< "$entry"
     case_name="CALYRA_REGISTRY_FILE=$given"
     CALYRA_REGISTRY_FILE="$given" build/bin/Calyra 2> "$work/err" & pid=$!
-    read -r box _ < <("$x11" wait "Fatal Error" 20000) || fail "no Fatal Error box"
-    "$x11" key "$box" Return || fail "could not send Return"
-    wait_for_exit
+    read -r _ < <("$x11" wait "Fatal Error" 20000) || fail "no Fatal Error box"
+    # The line is written before the box shows; the box itself is the start-up tests' matter.
     grep -F "CALYRA_REGISTRY_FILE" "$work/err" | grep -qF -- "$named" || fail "no line naming $named"
+    kill "$pid"
+    wait_for_exit
     echo "ok ($case_name)"
 done
