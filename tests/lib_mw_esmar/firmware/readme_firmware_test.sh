@@ -9,6 +9,9 @@
 #   readme_firmware_test.sh <README.md> <build folder>
 set -u
 
+# shellcheck source=simulator_pipe.sh
+source "$(dirname "$0")/simulator_pipe.sh"
+
 readme=$1 build=$2
 work=$(mktemp -d)
 shell_pid=
@@ -107,17 +110,9 @@ done < "$work/block"
 # The last simulator plays the recovered bare board: booted, within the flash rules.
 step="board"
 wait_for 1 "board: mode 2 .* 0 rule breaches" board || fail "the board did not boot cleanly"
-echo quit >&3
-exec 3>&-
-
-for _ in $(seq 150); do
-    kill -0 "$shell_pid" 2>/dev/null || break
-    sleep 0.2
-done
-
-kill -0 "$shell_pid" 2>/dev/null && fail "the simulator did not stop on 'quit'"
-wait "$shell_pid"
+quit_simulator "$shell_pid"
 status=$?
+[ "$status" -eq 124 ] && fail "the simulator did not stop on 'quit'"
 shell_pid=
 [ "$status" -eq 0 ] || fail "the first shell ended with status $status"
 echo "ok: the block ran as README gives it"
