@@ -1,8 +1,8 @@
 # Sourced by the command-line firmware tests, which send speaker-sim its commands through a pipe
-# they hold open on descriptor 3.
+# they hold open on descriptor 3, and define fail().
 
 # Sends 'quit', closes the pipe and waits up to 30 s for the process (the simulator, or the shell
-# that runs it) to end. Returns its exit status, or 124 when it is still running.
+# that runs it) to end; fails unless it ends, with status 0.
 quit_simulator()
 {
     local pid=$1
@@ -15,6 +15,6 @@ quit_simulator()
         sleep 0.2
     done
 
-    kill -0 "$pid" 2>/dev/null && return 124
-    wait "$pid"
+    kill -0 "$pid" 2>/dev/null && fail "the simulator did not stop on 'quit'"
+    wait "$pid" || fail "the simulator ended with status $?"
 }
