@@ -1,5 +1,6 @@
 #include "platform/Calyra_LinuxEnvironment.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace Corvane::Products::Calyra::Platform
@@ -17,6 +18,14 @@ juce::String VariableText (const char* name)
 {
     const auto* value = Variable (name);
     return value != nullptr ? juce::String::fromUTF8 (value) : juce::String();
+}
+
+// A path the user gives the program names a file from the working directory when it is relative,
+// as for any program; an empty one names nothing.
+juce::File PathFromVariable (const char* name)
+{
+    const auto path = VariableText (name);
+    return path.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 } // namespace
 
@@ -50,10 +59,17 @@ juce::File GetRegistryFile (int root)
     if (root != 0 && root != 1)
         return {};
 
-    const auto override = VariableText ("CALYRA_REGISTRY_FILE");
-
     if (Variable ("CALYRA_REGISTRY_FILE") != nullptr)
-        return juce::File::isAbsolutePath (override) ? juce::File (override) : juce::File();
+    {
+        const auto file = PathFromVariable ("CALYRA_REGISTRY_FILE");
+
+        // The start-up checks only see that nothing was found; say why, or a mistyped path reads
+        // like a broken installation.
+        if (file != juce::File() && ! (file.existsAsFile() && file.hasReadAccess()))
+            std::fprintf (stderr, "Calyra: CALYRA_REGISTRY_FILE names no readable file: %s\n", file.getFullPathName().toRawUTF8());
+
+        return file;
+    }
 
     static constexpr const char* relativePath = "Corvane/registry.conf";
 
@@ -75,10 +91,7 @@ juce::File GetUserSettingsFolder()
 juce::File GetDeveloperResourceFolder()
 {
     if (Variable ("CALYRA_DEVELOPER_RES") != nullptr)
-    {
-        const auto path = VariableText ("CALYRA_DEVELOPER_RES");
-        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-    }
+        return PathFromVariable ("CALYRA_DEVELOPER_RES");
 
    #ifdef CALYRA_DEVELOPER_RES_DIR
     return juce::File (CALYRA_DEVELOPER_RES_DIR);

@@ -17,16 +17,17 @@ juce::File GetConfigHome();
 /** The folders of ${XDG_CONFIG_DIRS} in order (absolute entries only), or /etc/xdg. */
 juce::Array<juce::File> GetConfigDirs();
 
-/** The file that stands for a registry root: the path in CALYRA_REGISTRY_FILE when it is set;
-    otherwise "Corvane/registry.conf" in the first of GetConfigDirs that has one (root 0, the
+/** The file that stands for a registry root: the path in CALYRA_REGISTRY_FILE when it is set
+    (relative to the working directory; one that names no readable file is said so on standard
+    error, an empty one names none); otherwise "Corvane/registry.conf" in the first of GetConfigDirs that has one (root 0, the
     machine) or in GetConfigHome (root 1, the user). Any other root, or no such file: none. */
 juce::File GetRegistryFile (int root);
 
 /** The folder of the user settings file: GetConfigHome + "Corvane/Calyra". */
 juce::File GetUserSettingsFolder();
 
-/** The developer resource folder: the path in CALYRA_DEVELOPER_RES when it is set (an empty
-    value: none), otherwise the source tree's Res folder as the build compiled it in. */
+/** The developer resource folder: the path in CALYRA_DEVELOPER_RES when it is set (relative to
+    the working directory; an empty value: none), otherwise the source tree's Res folder as the build compiled it in. */
 juce::File GetDeveloperResourceFolder();
 
 } // namespace Corvane::Products::Calyra::Platform

@@ -77,6 +77,7 @@ TEST (LayoutSnapshotTool, RunsOnABareXServerAsReadmeShows)
                                             "--out", out.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_FALSE (run.output.contains ("X Error")) << run.output;
+    EXPECT_FALSE (run.output.contains ("not found")) << "every picture the document names is there: " << run.output;
 
     // The panel's size, and the controls that need no image from the resources as the document sets them.
     const auto image = juce::ImageFileFormat::loadFrom (out);

@@ -134,3 +134,29 @@ TEST (RegistryKey, DeveloperFolderFollowsItsVariable)
     environment.Set ("CALYRA_DEVELOPER_RES", "/tmp/some-res");
     EXPECT_EQ (Platform::GetDeveloperResourceFolder(), juce::File ("/tmp/some-res"));
 }
+
+// A relative path in either variable names a file from the working directory, as a path given to
+// any program does; README starts the application with CALYRA_REGISTRY_FILE=build/bin/registry.conf.
+TEST (RegistryKey, RelativePathsAreTakenFromTheWorkingDirectory)
+{
+    ScratchFolder scratch;
+    ScopedEnvironment environment;
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (scratch.Get().setAsCurrentWorkingDirectory());
+
+    scratch.Get().getChildFile ("build/bin").createDirectory();
+    scratch.Get().getChildFile ("build/bin/registry.conf").replaceWithText (calyraKey + "ResPath=/relative\n");
+    std::string value;
+
+    for (const auto* path : { "build/bin/registry.conf", "./build/../build/bin/registry.conf" })
+    {
+        environment.Set ("CALYRA_REGISTRY_FILE", path);
+        EXPECT_TRUE (Read ({ 0, "Calyra", "Corvane" }, "ResPath", value)) << path;
+        EXPECT_EQ (value, "/relative") << path;
+    }
+
+    environment.Set ("CALYRA_DEVELOPER_RES", "Res");
+    EXPECT_EQ (Platform::GetDeveloperResourceFolder(), scratch.Get().getChildFile ("Res"));
+
+    previous.setAsCurrentWorkingDirectory();
+}

@@ -2,7 +2,8 @@
 
 // Draws the images and pictures the toolkit's controls are tested with into a resource folder:
 // a knob film strip whose frame k has its own colour (round, with clear corners), a slider thumb
-// with a clear rim, three state images and two SVG pictures; "@2x" names for the doubled scale.
+// with a clear rim, three state images and two SVG pictures (a square and a triangle); "@2x" names
+// for the doubled scale.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -68,10 +69,11 @@ inline void WriteToolkitResources (const juce::File& folder)
         file.replaceWithText (text);
     };
 
-    write ("Svg/square.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
-                             "<rect x='0' y='0' width='20' height='20' fill='#000000'/></svg>");
-    write ("Svg/triangle.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
-                               "<path d='M0 20 L10 0 L20 20 Z' fill='#000000'/></svg>");
+    // At names the application's resources also have (AllToolkitControls.xml uses them).
+    write ("Icons/MiniView.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
+                                 "<rect x='0' y='0' width='20' height='20' fill='#000000'/></svg>");
+    write ("Icons/Alert.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
+                              "<path d='M0 20 L10 0 L20 20 Z' fill='#000000'/></svg>");
 }
 
 } // namespace calyra::testing

@@ -6,6 +6,7 @@
 //   xvfb-run -a build/bin/idle_cpu_benchmark [--seconds 30]
 
 #include "SpeakerSim.h"
+#include "TemporaryHome.h"
 #include "ThreadTimes.h"
 
 #include <Messages.h>
@@ -15,10 +16,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -27,25 +31,69 @@ extern char** environ;
 
 namespace
 {
-bool Running (pid_t pid)
+// Set by SIGINT and SIGTERM: the waits end early, so the application is stopped and its home
+// removed on the way out instead of being left behind.
+volatile std::sig_atomic_t interrupted = 0;
+
+void Interrupt (int)
 {
-    int status = 0;
-    return ::waitpid (pid, &status, WNOHANG) == 0;
+    interrupted = 1;
 }
 
-void Stop (pid_t pid)
+/** Sleeps for the time given, or less once interrupted. */
+void Pause (std::chrono::milliseconds time)
 {
-    ::kill (pid, SIGTERM);
+    const auto end = std::chrono::steady_clock::now() + time;
 
-    for (int i = 0; i < 100 && Running (pid); ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    while (interrupted == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for (std::min<std::chrono::steady_clock::duration> (std::chrono::milliseconds (100),
+                                                                                     end - std::chrono::steady_clock::now()));
+}
 
-    if (Running (pid))
+/** The application under measurement: stopped (a close request, then a kill) and reaped when it
+    goes, on every way out. */
+class Application
+{
+public:
+    explicit Application (pid_t processId) : pid (processId) {}
+    ~Application()    { Stop(); }
+
+    bool Running()
     {
-        ::kill (pid, SIGKILL);
-        ::waitpid (pid, nullptr, 0);
+        int status = 0;
+
+        if (pid > 0 && ::waitpid (pid, &status, WNOHANG) == pid)
+            pid = 0;
+
+        return pid > 0;
     }
-}
+
+    void Stop()
+    {
+        if (! Running())
+            return;
+
+        ::kill (pid, SIGTERM);
+
+        for (int i = 0; i < 100 && Running(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+        if (Running())
+        {
+            ::kill (pid, SIGKILL);
+            ::waitpid (pid, nullptr, 0);
+            pid = 0;
+        }
+    }
+
+    pid_t Id() const    { return pid; }
+
+private:
+    pid_t pid;
+
+    Application (const Application&) = delete;
+    Application& operator= (const Application&) = delete;
+};
 } // namespace
 
 int main (int argc, char** argv)
@@ -79,11 +127,22 @@ int main (int argc, char** argv)
     left.setFirmwareVersion (supported);
     right.setFirmwareVersion (supported);
 
+    std::signal (SIGINT, Interrupt);
+    std::signal (SIGTERM, Interrupt);
+
     // A home of its own that remembers the two speakers.
-    char homeTemplate[] = "/tmp/calyra-idle.XXXXXX";
-    const std::string home = ::mkdtemp (homeTemplate);
+    const calyra::benchmarks::TemporaryHome temporaryHome ("calyra-idle.");
+
+    if (! temporaryHome.isValid())
+    {
+        std::fprintf (stderr, "idle_cpu_benchmark: cannot make a temporary home\n");
+        return 1;
+    }
+
+    const auto& home = temporaryHome.path();
     const auto settingsFolder = home + "/.config/Corvane/Calyra";
-    std::system (("mkdir -p '" + settingsFolder + "'").c_str());
+    std::error_code folderError;
+    std::filesystem::create_directories (settingsFolder, folderError);
     std::ofstream (settingsFolder + "/settings.properties")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
         << "  <VALUE name=\"CurrentDeviceL\" val=\"137|IDLE-L|1.4.1\"/>\n"
@@ -97,40 +156,53 @@ int main (int argc, char** argv)
     ::setenv ("CALYRA_SYSFS_ROOT", roots.sysfs_root.c_str(), 1);
     ::setenv ("CALYRA_DEV_ROOT", roots.dev_root.c_str(), 1);
 
-    pid_t app = 0;
+    pid_t spawned = 0;
     char* const appArguments[] = { const_cast<char*> (CALYRA_APP_BINARY), nullptr };
 
-    if (::posix_spawn (&app, CALYRA_APP_BINARY, nullptr, nullptr, appArguments, environ) != 0)
+    if (::posix_spawn (&spawned, CALYRA_APP_BINARY, nullptr, nullptr, appArguments, environ) != 0)
     {
         std::fprintf (stderr, "idle_cpu_benchmark: cannot start %s\n", CALYRA_APP_BINARY);
         return 1;
     }
 
+    // Declared after the home, so it is stopped before the home goes.
+    Application app (spawned);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
 
-    while ((left.identifyCount() < 1 || right.identifyCount() < 1) && std::chrono::steady_clock::now() < deadline && Running (app))
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    while ((left.identifyCount() < 1 || right.identifyCount() < 1) && std::chrono::steady_clock::now() < deadline
+           && app.Running() && interrupted == 0)
+        Pause (std::chrono::milliseconds (100));
+
+    const auto stopped = []
+    {
+        std::fprintf (stderr, "idle_cpu_benchmark: interrupted\n");
+        return 130;
+    };
+
+    if (interrupted != 0)
+        return stopped();
 
     if (left.identifyCount() < 1 || right.identifyCount() < 1)
     {
         std::fprintf (stderr, "idle_cpu_benchmark: the speakers were not both connected\n");
-        Stop (app);
         return 1;
     }
 
     // Let the reads that follow a connection settle, then measure.
-    std::this_thread::sleep_for (std::chrono::seconds (3));
-    const auto process = std::to_string (app);
+    Pause (std::chrono::seconds (3));
+    const auto process = std::to_string (app.Id());
     const auto threadsBefore = calyra::benchmarks::ThreadTimes (process);
     const auto before = calyra::benchmarks::ProcessSeconds (process);
     const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for (std::chrono::seconds (seconds));
+    Pause (std::chrono::seconds (seconds));
     const auto after = calyra::benchmarks::ProcessSeconds (process);
     const auto threadsAfter = calyra::benchmarks::ThreadTimes (process);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-    Stop (app);
-    std::system (("rm -rf '" + home + "'").c_str());
+    app.Stop();
+
+    if (interrupted != 0)
+        return stopped();
 
     if (before < 0 || after < 0)
     {

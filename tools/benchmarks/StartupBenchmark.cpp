@@ -4,6 +4,7 @@
 //
 //   startup_benchmark [--runs N]        (default 10)
 
+#include "TemporaryHome.h"
 #include "X11Windows.h"
 
 #include <X11/Xlib.h>
@@ -19,7 +20,6 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,9 +105,15 @@ int main (int argc, char** argv)
 
     for (int run = 0; run < runs; ++run)
     {
-        char pattern[] = "/tmp/calyra-startup-XXXXXX";
-        const std::string home = mkdtemp (pattern);
-        auto variables = RunEnvironment (home);
+        const calyra::benchmarks::TemporaryHome home ("calyra-startup-");
+
+        if (! home.isValid())
+        {
+            std::fprintf (stderr, "startup_benchmark: cannot make a temporary home\n");
+            return 1;
+        }
+
+        auto variables = RunEnvironment (home.path());
         std::vector<char*> envp;
 
         for (auto& variable : variables)
@@ -146,7 +152,6 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "startup_benchmark: run %d: no main window frame\n", run + 1);
             kill (pid, SIGKILL);
             waitpid (pid, &status, 0);
-            std::filesystem::remove_all (home);
             return 1;
         }
 
@@ -154,7 +159,6 @@ int main (int argc, char** argv)
         const auto closed = Clock::now();
         waitpid (pid, &status, 0);
         const auto exited = Clock::now();
-        std::filesystem::remove_all (home);
 
         if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
         {

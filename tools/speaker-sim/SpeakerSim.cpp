@@ -556,6 +556,13 @@ void SpeakerSim::wake()
     }
 }
 
+std::string SpeakerSim::slavePath()
+{
+    std::string path;
+    runOnThread ([this, &path] { path = pty->slavePath(); });
+    return path;
+}
+
 void SpeakerSim::runOnThread (std::function<void()> job)
 {
     if (! running)

@@ -107,11 +107,13 @@ public:
     const std::string& serialNumber() const noexcept { return serial; }
     const SpeakerModel* model() const noexcept { return speakerModel; }
 
-    /** Where the host finds it: the tree's roots, the port name discovery reports, the pty slave. */
+    /** Where the host finds it: the tree's roots, the port name discovery reports, the pty slave.
+        The slave is read on the speaker's thread, which makes a new terminal each time the speaker
+        comes back from its boot loader. */
     platform_roots roots() const { return tree->roots(); }
     const std::string& treeRoot() const { return tree->root(); }
     const std::string& portName() const noexcept { return ttyName; }
-    const std::string& slavePath() const noexcept { return pty->slavePath(); }
+    std::string slavePath();
 
     void setFaults (const SpeakerFaults& faults);
     SpeakerFaults faults() const;

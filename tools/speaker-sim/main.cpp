@@ -421,7 +421,7 @@ int main (int argc, char** argv)
         speakers.back()->setCalibrationPauseMs (pauseMs);
         speakers.back()->setFailingPoint (failPoint);
 
-        const auto& speaker = *speakers.back();
+        auto& speaker = *speakers.back();
 
         if (! speaker.isRunning())
         {

@@ -5,6 +5,9 @@
 # Usage: bare_board_recovery_test.sh SPEAKER_SIM MWCLI
 set -u
 
+# shellcheck source=simulator_pipe.sh
+source "$(dirname "$0")/simulator_pipe.sh"
+
 sim_tool=$1
 mwcli_tool=$2
 work=$(mktemp -d)
@@ -82,18 +85,7 @@ for entry in "${cases[@]}"; do
 
     wait_for "board: mode 2 .* 0 rule breaches" board || fail "the board did not boot cleanly"
 
-    echo quit >&3
-    exec 3>&-
-
-    for _ in $(seq 150); do
-        kill -0 "$sim_pid" 2>/dev/null || break
-        sleep 0.2
-    done
-
-    kill -0 "$sim_pid" 2>/dev/null && fail "the simulator did not stop on 'quit'"
-    wait "$sim_pid"
-    status=$?
+    quit_simulator "$sim_pid"
     sim_pid=
-    [ "$status" -eq 0 ] || fail "the simulator ended with status $status"
     echo "ok ($case_name)"
 done
