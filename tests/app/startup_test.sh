@@ -61,8 +61,15 @@ case "$scenario" in
         read -r box width height < <("$x11" wait "Fatal Error" 20000) || fail "no Fatal Error box"
         "$x11" png "$box" "$out/fatal-error-$scenario.png" || fail "no snapshot of the box"
         [ "$("$x11" count Calyra)" = 0 ] || fail "a main window opened"
-        "$x11" key "$box" Return || fail "could not send Return"
-        for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+        # A key sent in the moment the box is mapped can come before the box takes the focus and be
+        # lost, as on any X server without a window manager; it is pressed again, as a user would,
+        # and a box that never closes on Return still fails.
+        for press in 1 2 3; do
+            "$x11" key "$box" Return || fail "could not send Return"
+            for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+            kill -0 "$pid" 2>/dev/null || break
+            echo "Return pressed $press time(s), the box is still there" >&2
+        done
         kill -0 "$pid" 2>/dev/null && fail "Return did not close the box"
         wait "$pid"; status=$?; pid=""
         [ "$status" = 0 ] || fail "exit code $status"
