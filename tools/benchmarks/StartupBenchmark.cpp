@@ -155,10 +155,32 @@ int main (int argc, char** argv)
             return 1;
         }
 
-        calyra::x11::RequestClose (display, window);
-        const auto closed = Clock::now();
-        waitpid (pid, &status, 0);
-        const auto exited = Clock::now();
+        // A close request sent in the moment the first frame shows is now and then not acted on
+        // (seen on a loaded machine): it is repeated, as a user clicks again, and a program that
+        // never ends fails the run instead of holding the benchmark. The time counts from the
+        // request that ended it.
+        auto closed = Clock::now();
+        bool exited = false;
+
+        for (int request = 0; request < 10 && ! exited; ++request)
+        {
+            if (request > 0)
+                std::fprintf (stderr, "startup_benchmark: run %d: close request %d\n", run + 1, request + 1);
+
+            closed = Clock::now();
+            calyra::x11::RequestClose (display, window);
+            exited = WaitFor ([&] { return waitpid (pid, &status, WNOHANG) == pid; }, 2000);
+        }
+
+        if (! exited)
+        {
+            std::fprintf (stderr, "startup_benchmark: run %d: close requests did not end the program\n", run + 1);
+            kill (pid, SIGKILL);
+            waitpid (pid, &status, 0);
+            return 1;
+        }
+
+        const auto ended = Clock::now();
 
         if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
         {
@@ -167,7 +189,7 @@ int main (int argc, char** argv)
         }
 
         firstFrame.push_back (Milliseconds (framed - spawned));
-        shutdown.push_back (Milliseconds (exited - closed));
+        shutdown.push_back (Milliseconds (ended - closed));
         std::printf ("run %2d: first frame %7.1f ms, close to exit %7.1f ms\n", run + 1, firstFrame.back(), shutdown.back());
     }
 
