@@ -95,29 +95,41 @@ std::unique_ptr<CalyraApplication::MainWindow> CalyraApplication::CreateMainWind
 
 void CalyraApplication::shutdown()
 {
-    if (model != nullptr && mainController != nullptr)
-        DisconnectMainController (*mainController, *model, mainWindow.get());
+    BeginShutdown (mainController.get(), model.get(), mainWindow);
+}
+
+void CalyraApplication::BeginShutdown (Controllers::Main* controller, Models::AppState* appState,
+                                       std::unique_ptr<MainWindow>& window)
+{
+    // First, while the device side still runs: a speaker left calibrating would stay so.
+    if (controller != nullptr)
+        controller->EndCalibrationBeforeQuit();
+
+    if (appState != nullptr && controller != nullptr)
+        DisconnectMainController (*controller, *appState, window.get());
 
     // The window's content saves the window scale as it goes; the main view stays with the
     // shared data.
-    mainWindow = nullptr;
+    window = nullptr;
 }
 
 void CalyraApplication::systemRequestedQuit()
 {
-    // Leave the mini view first, so the window scale saved at shutdown is the full view's.
-    if (mainController != nullptr)
-        mainController->SetMiniViewModeEnabled (false);
-
-    const auto* shared = SharedData::getInstanceWithoutCreating();
-
-    if (MayQuit (shared))
-    {
+    if (AcceptQuitRequest (mainController.get()))
         quit();
-        return;
-    }
+}
+
+bool CalyraApplication::AcceptQuitRequest (Controllers::Main* controller)
+{
+    // Leave the mini view first, so the window scale saved at shutdown is the full view's.
+    if (controller != nullptr)
+        controller->SetMiniViewModeEnabled (false);
+
+    if (MayQuit (SharedData::getInstanceWithoutCreating()))
+        return true;
 
     DDBG ("System requested quit, but QuitApplicationBlock is enabled. Probably a critical task is running, ignoring quit request");
+    return false;
 }
 
 // Put on the desktop only once set up (CreateMainWindow): the framework makes a window on the

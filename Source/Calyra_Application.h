@@ -65,6 +65,16 @@ public:
         model and the window. */
     static void DisconnectMainController (Controllers::Main& controller, Models::AppState& model, MainWindow* window);
 
+    /** A quit request as the application takes it, from the main window's close button or the
+        system: the controller (when there is one) leaves the mini view, then the answer is true
+        when the quit may go ahead, false (and logged) while a firmware job holds the quit block. */
+    static bool AcceptQuitRequest (Controllers::Main* controller);
+
+    /** The shutdown's half that runs before the application object is deleted: a calibration
+        run the wizard holds open is ended on its speaker, the controller stops hearing the model
+        and the window, and the window goes (saving the window scale). */
+    static void BeginShutdown (Controllers::Main* controller, Models::AppState* model, std::unique_ptr<MainWindow>& window);
+
     Controllers::Main* GetMainController() const noexcept   { return mainController.get(); }
     Models::AppState* GetModel() const noexcept              { return model.get(); }
     MainWindow* GetMainWindow() const noexcept               { return mainWindow.get(); }

@@ -108,7 +108,10 @@ void Calibration::SetDevice (const HW::DeviceInfo& newDevice)
 {
     // A run's bookkeeping belongs to its speaker: another speaker's OFF must not close the wizard.
     if (newDevice.deviceCode != device.deviceCode || newDevice.serialNumber != device.serialNumber)
+    {
         calibrationRunning = false;
+        enterRequested = false;
+    }
 
     device = newDevice;
     RefreshView();
@@ -128,6 +131,18 @@ void Calibration::GoToStep (StepID step)
 void Calibration::Cancel()
 {
     CloseButtonPressed();
+}
+
+void Calibration::ResumeRun (int pointsMeasured)
+{
+    GoToStep (RoomAnalysis);
+    ShowPointsMeasured (pointsMeasured);
+    calibrationRunning = HasDevice();
+}
+
+bool Calibration::IsRunOpen() const
+{
+    return HasDevice() && (enterRequested || calibrationRunning);
 }
 
 void Calibration::ShowPointsMeasured (int points)
@@ -329,6 +344,7 @@ void Calibration::CloseButtonPressed()
     // The exit is requested: the speaker's OFF that answers it (or answers the END of a later
     // enter request) must not close the wizard again.
     calibrationRunning = false;
+    enterRequested = false;
 
     if (auto* appModel = GetModel())
         appModel->SetProperty (AppStateIds::CalibrationViewVisible, false);
@@ -353,6 +369,7 @@ void Calibration::EnterCalibrationMode()
 
     if (HasDevice())
     {
+        enterRequested = true;
         const auto copy = device;
         listeners.Walk ([&copy] (Listener& l) { l.RequestEnterCalibration (copy); });
     }
@@ -407,6 +424,9 @@ void Calibration::HandleCalibrationState (const HW::DeviceInfo& notifier, int po
     }
 
     calibrationRunning = state != stateSuccess;
+
+    if (state == stateSuccess)
+        enterRequested = false;
 
     auto* analysis = dynamic_cast<AnalysisStep*> (stepComponent.get());
     auto* cancel = PanelButton ("CancelButton");

@@ -89,6 +89,15 @@ public:
     /** On Room Analysis with points above 0: those points Done and capture enabled. */
     void ShowPointsMeasured (int points);
 
+    /** The speaker set reports a run of its own (the wizard had been closed meanwhile): Room
+        Analysis with its points measured, and the run counted as running. */
+    void ResumeRun (int pointsMeasured);
+
+    /** Whether the speaker set was asked to enter calibration, or reported a run, and has not
+        been seen leaving it (SUCCESS, or OFF during the run) nor asked to leave: a quit must
+        then end its run. */
+    bool IsRunOpen() const;
+
     void CalibrationStateChanged (const HW::DeviceInfo& device, HW::CadrinFamily::CalibrationState state) override;
     void CalibrationStateChanged (const HW::DeviceInfo& device, HW::GavetFamily::CalibrationState state) override;
     void CalibrationStateChanged (const HW::DeviceInfo& device, HW::DolvekFamily::CalibrationState state) override;
@@ -135,6 +144,10 @@ private:
     StepID currentStep = Welcome;
     std::unique_ptr<GenericStep> stepComponent;
     bool calibrationRunning = false;
+
+    // Set by the enter request until the speaker is seen leaving or asked to leave: its answer
+    // may not have arrived yet, and the OFF that answers the request's own END says nothing.
+    bool enterRequested = false;
     juce::Font regularFont, boldFont, lightFont;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Calibration)

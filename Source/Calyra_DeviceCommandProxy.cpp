@@ -515,30 +515,62 @@ void DeviceCommandProxy::QueueSetCalibrationCommand (const DeviceInfo& device, t
 {
     EnqueueBackgroundCommand (RequestCommand ([this, device, command]
     {
-        const auto text = device.ToString();
         DDBG ("DeviceCommandProxy: Dispatching async RequestSetCalibrationCommand");
-        DDBG ("Set calibration command for device " + text + " New command: " + CommandText ((int) command));
-
-        typename Family::CalibrationCommand message;
-        message.command = command;
-        message.second = 0;   // the request carries nothing for it; never an uninitialised byte on the wire
-
-        DDBG ("Calling set_calibration for " + text);
-        int result = RESULTLIST_ERROR;
-
-        // Another family's speaker would receive this family's record layout.
-        if (Family::Owns (device.deviceCode))
-        {
-            const DDBGLogger::ScopedStopwatchLog stopwatch ("set_calibration for " + text);
-            result = Invoke (WrappersOf (GetMiddleware(), Family()).setCalibration, device, &message);
-        }
-        else
-        {
-            DDBG ("DeviceCommandProxy: ERROR: " + text + " is no " + juce::String (Family::name) + " speaker, command not sent");
-        }
-
-        return ReportResult ("set_calibration", device, result);
+        return SetCalibrationCommand<Family> (device, command);
     }));
+}
+
+template <typename Family>
+bool DeviceCommandProxy::SetCalibrationCommand (const DeviceInfo& device, typename Family::CalibrationCommand::Command command)
+{
+    const auto text = device.ToString();
+    DDBG ("Set calibration command for device " + text + " New command: " + CommandText ((int) command));
+
+    typename Family::CalibrationCommand message;
+    message.command = command;
+    message.second = 0;   // the request carries nothing for it; never an uninitialised byte on the wire
+
+    DDBG ("Calling set_calibration for " + text);
+    int result = RESULTLIST_ERROR;
+
+    // Another family's speaker would receive this family's record layout.
+    if (Family::Owns (device.deviceCode))
+    {
+        const DDBGLogger::ScopedStopwatchLog stopwatch ("set_calibration for " + text);
+        result = Invoke (WrappersOf (GetMiddleware(), Family()).setCalibration, device, &message);
+    }
+    else
+    {
+        DDBG ("DeviceCommandProxy: ERROR: " + text + " is no " + juce::String (Family::name) + " speaker, command not sent");
+    }
+
+    return ReportResult ("set_calibration", device, result);
+}
+
+bool DeviceCommandProxy::EndCalibrationBeforeStop (const DeviceInfo& device)
+{
+    DDBG ("DeviceCommandProxy: Ending the calibration of " + device.ToString() + " before the middleware stops");
+
+    // Nothing queued may reach the speaker after this END (the BEGIN of an enter request just
+    // made, say): the dispatch thread ends once its running job has, and its queues are emptied.
+    ShutdownDispatchThread();
+
+    if (! IsInitialised())
+    {
+        DDBG ("DeviceCommandProxy: ERROR: the middleware is not running, calibration not ended");
+        return false;
+    }
+
+    auto sent = false;
+
+    // One try: a speaker that does not answer holds the quit for the command's own time-out only.
+    WithFamily (device.deviceCode, [&] (auto family)
+    {
+        using Family = decltype (family);
+        sent = SetCalibrationCommand<Family> (device, Family::CalibrationCommand::Command::END);
+    });
+
+    return sent;
 }
 
 template <typename Family>

@@ -61,6 +61,13 @@ public:
     void RequestSetCalibrationCommand (const HW::DeviceInfo& device, const HW::DolvekFamily::CalibrationCommand::Command& command) override;
     void RequestSetIdentify (const HW::DeviceInfo& device) override;
 
+    /** For a quit: stops the dispatch thread, discarding its queued jobs, then sends the speaker
+        END on the calling thread, once, waiting at most the set command's own time-out. True
+        when the command was written. The proxy runs no jobs afterwards; only its deletion may
+        follow. Message thread.
+    */
+    bool EndCalibrationBeforeStop (const HW::DeviceInfo& device);
+
     // Get requests.
     void RequestGetGlobalSettings (juce::Identifier side, const HW::DeviceInfo& device) override;
     void RequestGetCalibrationData (const HW::DeviceInfo& device) override;
@@ -91,6 +98,10 @@ private:
 
     template <typename Family>
     void QueueSetCalibrationCommand (const HW::DeviceInfo& device, typename Family::CalibrationCommand::Command command);
+
+    /** The set-calibration job's work: the command written to the speaker, once. */
+    template <typename Family>
+    bool SetCalibrationCommand (const HW::DeviceInfo& device, typename Family::CalibrationCommand::Command command);
 
     template <typename Family>
     bool ReadCalibrationData (const HW::DeviceInfo& device);

@@ -8,6 +8,8 @@
 
 #include <DDBGLogger/DDBGLogger.h>
 
+#include <algorithm>
+
 namespace Corvane::Products::Calyra::Controllers
 {
 
@@ -347,6 +349,23 @@ void DeviceManager::ConnectedDevicesUpdated()
         listeners.Walk ([] (Listener& l) { l.RefreshFirmwareRecoveryWindow(); });
         deviceManagerBase->SetRecoverySucceeded (false);
     }
+}
+
+bool DeviceManager::IsConnected (const HW::DeviceInfo& device) const
+{
+    const auto& connected = deviceManagerBase->GetConnectedDevices();
+    return std::find (connected.begin(), connected.end(), device) != connected.end();
+}
+
+void DeviceManager::EndCalibrationBeforeQuit (const HW::DeviceInfo& device)
+{
+    if (! IsConnected (device))
+    {
+        DDBG ("Speaker " + device.ToString() + " is gone: its calibration cannot be ended");
+        return;
+    }
+
+    proxy->EndCalibrationBeforeStop (device);
 }
 
 //==============================================================================

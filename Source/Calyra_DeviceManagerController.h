@@ -108,6 +108,11 @@ public:
     bool AreLinkableSettingsEqual (const HW::DeviceInfo& a, const HW::DeviceInfo& b) const;
     bool AreVoiceAndRemoteSettingsEqual (const HW::DeviceInfo& a, const HW::DeviceInfo& b) const;
 
+    /** For a quit that goes ahead: the speaker, when still connected, is sent END at once and
+        the proxy runs nothing more (DeviceCommandProxy::EndCalibrationBeforeStop). A speaker
+        that is gone is sent nothing. */
+    void EndCalibrationBeforeQuit (const HW::DeviceInfo& device);
+
     void InitView() override;
     void RefreshView() override;
 
@@ -168,6 +173,9 @@ private:
                bool holdInModel = false);
 
     bool IsLinked() const;
+
+    /** Whether the speaker is in the device side's list of connected speakers. */
+    bool IsConnected (const HW::DeviceInfo& device) const;
 
     HW::DeviceInfo CurrentDevice (const juce::Identifier& side) const;
     int CurrentAlertType() const;

@@ -10,8 +10,6 @@
 
 #include <DDBGLogger/DDBGLogger.h>
 
-#include <algorithm>
-
 namespace Corvane::Products::Calyra::Controllers
 {
 
@@ -44,9 +42,7 @@ void DeviceManager::SelectSpeaker (juce::Identifier side, HW::DeviceInfo device)
             // A speaker still connected would calibrate on with no wizard to end it: it reports
             // its STEADY, which reopens one, only when asked. So it is ended as CANCEL ends it;
             // a speaker that is gone is sent nothing.
-            const auto& connected = deviceManagerBase->GetConnectedDevices();
-
-            if (wizardSpeaker.IsValid() && std::find (connected.begin(), connected.end(), wizardSpeaker) != connected.end())
+            if (wizardSpeaker.IsValid() && IsConnected (wizardSpeaker))
                 calibrationController->Cancel();
 
             listeners.Walk ([] (Listener& l) { l.HideCalibrationView(); });
@@ -159,8 +155,7 @@ void DeviceManager::HandleCalibrationState (const HW::DeviceInfo& device, const 
         if (calibrationController != nullptr)
         {
             calibrationController->SetDevice (device);
-            calibrationController->GoToStep (Calibration::RoomAnalysis);
-            calibrationController->ShowPointsMeasured (state.point);
+            calibrationController->ResumeRun (state.point);
         }
 
         appModel->SetProperty (AppStateIds::MiniViewModeEnabled, false);

@@ -96,6 +96,11 @@ public:
     void RequestEnterCalibration (const HW::DeviceInfo& device) override;
     void RequestExitCalibration (const HW::DeviceInfo& device) override;
 
+    /** For a quit that goes ahead, before anything is taken down: a calibration run the wizard
+        holds open is ended on its speaker, if still connected, as CANCEL ends it (END), and the
+        device side then runs nothing more. Nothing without an open run. */
+    void EndCalibrationBeforeQuit();
+
     void ContourSettingsChanged (const HW::DeviceInfo& device, const DolvekSettings& settings) override;
     void ContourSettingsChanged (const HW::DeviceInfo& device, const GavetSettings& settings) override;
     void ContourSettingsChanged (const HW::DeviceInfo& device, const CadrinSettings& settings) override;

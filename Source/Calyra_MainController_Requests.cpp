@@ -55,6 +55,18 @@ void Main::RequestExitCalibration (const HW::DeviceInfo& device)
     SendCalibrationCommands ("Requested exit calibration on device ", device, { end });
 }
 
+// A speaker left in calibration mode stays there, with no application to end it, until it is
+// power-cycled.
+void Main::EndCalibrationBeforeQuit()
+{
+    if (calibrationController == nullptr || deviceManager == nullptr || ! calibrationController->IsRunOpen())
+        return;
+
+    const auto device = calibrationController->GetDevice();
+    DDBG ("Quitting during a calibration: ending it on device " + device.ToString());
+    deviceManager->EndCalibrationBeforeQuit (device);
+}
+
 //==============================================================================
 template <typename Settings>
 void Main::PushContourSettings (const HW::DeviceInfo& device, const Settings& settings)

@@ -16,6 +16,8 @@
 #include <Calyra_WizardProgressBar.h>
 #include <SyntheticRoom.h>
 
+#include <functional>
+
 using namespace Corvane::Products::Calyra;
 using calyra::testing::PumpMessagesUntil;
 using Controllers::AnalysisStep;
@@ -492,4 +494,131 @@ TEST_F (CalibrationEndToEnd, GivingTheWizardsSideToAnotherSpeakerEndsTheCalibrat
     EXPECT_TRUE (third.calibrationCommands().empty());
     EXPECT_TRUE (stack.left->calibrationCommands().empty());
     EXPECT_FALSE (View().isVisible()) << "the speaker's OFF in answer reopens nothing";
+}
+
+//==============================================================================
+// Quitting the application while its speaker calibrates. A speaker left in calibration mode stays
+// there until it is power-cycled: the quit ends the run as CANCEL does, before the middleware
+// stops, whenever the wizard has asked its speaker into calibration and not seen it leave.
+namespace
+{
+/** Polls the condition without handling a message, so that nothing the device side posts reaches
+    the controllers meanwhile. */
+bool WaitWithoutMessages (const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        juce::Thread::sleep (5);
+    }
+
+    return true;
+}
+
+/** The support log's lines from the index on that send a calibration command. */
+int CalibrationCommandsLogged (const juce::StringArray& lines, int from)
+{
+    int sent = 0;
+
+    for (int i = from; i < lines.size(); ++i)
+        if (lines[i].startsWith ("Calling set_calibration for "))
+            ++sent;
+
+    return sent;
+}
+} // namespace
+
+TEST_F (CalibrationEndToEnd, AQuitDuringARunEndsItOnTheSpeaker)
+{
+    const auto speaker = ConnectLeft();
+    ConnectRight();
+    OpenAndEnter (speaker);
+    CapturePoint (0);
+    ASSERT_TRUE (stack.left->isCalibrating());
+
+    ASSERT_TRUE (stack.Quit());
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! stack.left->isCalibrating(); }, 20000));
+    EXPECT_EQ (stack.left->calibrationCommands(), (std::vector<std::uint8_t> { END, BEGIN, MEASURE, END }));
+    EXPECT_TRUE (stack.right->calibrationCommands().empty());
+}
+
+TEST_F (CalibrationEndToEnd, AQuitRightAfterTheEnterRequestEndsTheRun)
+{
+    const auto speaker = ConnectLeft();
+    Click (MainButton ("CalibrationButtonL"));
+    ASSERT_EQ (wizard->GetDevice(), speaker);
+    Click (Button ("NextButton"));
+    ASSERT_EQ (wizard->GetCurrentStep(), Calibration::HardwareSetup);
+
+    // Next as its click reports it, and then no message handled: the speaker has entered
+    // calibration, but its STEADY has not reached the wizard when the quit comes.
+    static_cast<juce::Button::Listener&> (*wizard).buttonClicked (Button ("NextButton"));
+    ASSERT_TRUE (WaitWithoutMessages ([&] { return stack.left->isCalibrating(); }));
+    ASSERT_EQ (wizard->GetCurrentStep(), Calibration::HardwareSetup);
+
+    ASSERT_TRUE (stack.Quit());
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! stack.left->isCalibrating(); }, 20000));
+    EXPECT_EQ (stack.left->calibrationCommands(), (std::vector<std::uint8_t> { END, BEGIN, END }));
+}
+
+TEST_F (CalibrationEndToEnd, AQuitInAWizardTheSpeakerReopenedEndsItsRun)
+{
+    const auto speaker = ConnectLeft();
+
+    // The speaker enters calibration with the wizard closed (as one still calibrating when it
+    // comes back reports itself): its STEADY opens the wizard on it.
+    controller->GetCadrinManager()->TriggerSetCalibrationCommand (speaker, HW::CadrinFamily::CalibrationCommand::Command::BEGIN);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return View().isVisible(); }, 20000));
+    ASSERT_EQ (wizard->GetDevice(), speaker);
+    ASSERT_EQ (wizard->GetCurrentStep(), Calibration::RoomAnalysis);
+    ASSERT_TRUE (stack.left->isCalibrating());
+
+    ASSERT_TRUE (stack.Quit());
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! stack.left->isCalibrating(); }, 20000));
+    EXPECT_EQ (stack.left->calibrationCommands(), (std::vector<std::uint8_t> { BEGIN, END }));
+}
+
+TEST_F (CalibrationEndToEnd, AQuitWithTheWizardClosedSendsNoCalibrationCommand)
+{
+    const auto speaker = ConnectLeft();
+    OpenAndEnter (speaker);
+    CapturePoint (0);
+    Click (Button ("CancelButton"));
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return ! stack.left->isCalibrating() && Count (END) == 2; }, 20000));
+    ASSERT_TRUE (calyra::testing::DrainMessages());
+    const auto before = stack.left->calibrationCommands();
+    const auto linesBefore = stack.env.LogLines().size();
+
+    ASSERT_TRUE (stack.Quit());
+    // The quit's END would be written before the quit returns: the log already names it.
+    EXPECT_EQ (CalibrationCommandsLogged (stack.env.LogLines(), linesBefore), 0);
+    EXPECT_EQ (stack.left->calibrationCommands(), before);
+}
+
+TEST_F (CalibrationEndToEnd, AQuitRefusedWhileAFirmwareJobHoldsTheQuitBlockSendsNothing)
+{
+    const auto speaker = ConnectLeft();
+    OpenAndEnter (speaker);
+    CapturePoint (0);
+    const auto before = stack.left->calibrationCommands();
+    const auto identifies = stack.left->identifyCount();
+    const auto linesBefore = stack.env.LogLines().size();
+
+    stack.shared->SetQuitApplicationBlock (true);
+    EXPECT_FALSE (stack.Quit());
+    stack.shared->SetQuitApplicationBlock (false);
+
+    // A request made after the refused quit has reached the speaker, so anything the quit had
+    // sent or queued would have too.
+    controller->GetCadrinManager()->TriggerSetIdentify (speaker);
+    ASSERT_TRUE (PumpMessagesUntil ([&] { return stack.left->identifyCount() > identifies; }, 20000));
+    EXPECT_EQ (CalibrationCommandsLogged (stack.env.LogLines(), linesBefore), 0);
+    EXPECT_EQ (stack.left->calibrationCommands(), before);
+    EXPECT_TRUE (stack.left->isCalibrating());
+    EXPECT_TRUE (View().isVisible());
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::RoomAnalysis);
 }

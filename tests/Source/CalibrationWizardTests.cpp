@@ -380,6 +380,63 @@ TEST_F (Wizard, AReopenedWizardIsNotClosedByTheAnswerToItsOwnEnterRequest)
     EXPECT_FALSE (wizard->IsCalibrationRunning());
 }
 
+// Whether a quit must end the run: from the enter request (its speaker may not have answered
+// yet) until the speaker is seen leaving (SUCCESS, or OFF during the run) or is asked to leave.
+TEST_F (Wizard, ARunIsOpenFromTheEnterRequestUntilTheSpeakerIsSeenLeaving)
+{
+    const auto enter = [this] (const DeviceInfo& device)
+    {
+        wizard->GoToStep (Calibration::Welcome);
+        wizard->SetDevice (device);
+        Click (Button ("NextButton"));
+        Click (Button ("NextButton"));
+    };
+
+    wizard->SetDevice (cadrin);
+    EXPECT_FALSE (wizard->IsRunOpen()) << "the wizard shown, nothing asked";
+
+    enter (cadrin);
+    EXPECT_TRUE (wizard->IsRunOpen()) << "asked, no answer yet";
+    Notify (0, OFF);
+    EXPECT_TRUE (wizard->IsRunOpen()) << "the OFF answering the request's own END";
+    Notify (0, STEADY);
+    Notify (3, ERROR_);
+    EXPECT_TRUE (wizard->IsRunOpen());
+    Notify (4, SUCCESS);
+    EXPECT_FALSE (wizard->IsRunOpen()) << "SUCCESS";
+
+    enter (cadrin);
+    Click (Button ("CancelButton"));
+    EXPECT_FALSE (wizard->IsRunOpen()) << "CANCEL asked it to leave";
+
+    enter (cadrin);
+    Notify (0, STEADY);
+    Notify (0, OFF);
+    EXPECT_FALSE (wizard->IsRunOpen()) << "it left by itself";
+
+    enter (cadrin);
+    wizard->SetDevice (otherCadrin);
+    EXPECT_FALSE (wizard->IsRunOpen()) << "another speaker set";
+
+    enter (DeviceInfo());
+    EXPECT_FALSE (wizard->IsRunOpen()) << "no speaker: nothing asked";
+
+    // A run the speaker reports with the wizard closed is resumed as running: its OFF closes
+    // the wizard with one exit request.
+    listener.requests.clear();
+    wizard->GoToStep (Calibration::Welcome);
+    wizard->SetDevice (cadrin);
+    wizard->ResumeRun (2);
+    EXPECT_TRUE (wizard->IsRunOpen());
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::RoomAnalysis);
+    ASSERT_NE (Analysis(), nullptr);
+    EXPECT_EQ (Analysis()->GetState().measuredPoints, 2);
+    Notify (0, OFF);
+    EXPECT_FALSE (wizard->IsRunOpen());
+    EXPECT_EQ (wizard->GetCurrentStep(), Calibration::Welcome);
+    EXPECT_EQ (listener.requests, (std::vector<juce::String> { "exit SN-L" }));
+}
+
 TEST_F (Wizard, NotificationsOfOtherSpeakersOrBeforeADeviceChangeOnlyTheLog)
 {
     wizard->GoToStep (Calibration::RoomAnalysis);

@@ -88,10 +88,20 @@ public:
         if (main == nullptr)
             return;
 
-        Corvane::Products::Calyra::CalyraApplication::DisconnectMainController (*main, *model, window.get());
-        window = nullptr;
+        Corvane::Products::Calyra::CalyraApplication::BeginShutdown (main.get(), model.get(), window);
         model = nullptr;
         main = nullptr;
+    }
+
+    /** A quit request as the application takes it (its window's close button): refused while a
+        firmware job holds the quit block, otherwise the shutdown. True when the quit went ahead. */
+    bool Quit()
+    {
+        if (main == nullptr || ! Corvane::Products::Calyra::CalyraApplication::AcceptQuitRequest (main.get()))
+            return false;
+
+        Stop();
+        return true;
     }
 
     /** The speakers unplugged and two others of the device code plugged in, with the serial
