@@ -102,6 +102,7 @@ int main (int argc, char** argv)
     calyra::x11::CreateWindowManagerAtoms (display);
 
     std::vector<double> firstFrame, shutdown;
+    int runsRepeated = 0, repeats = 0;
 
     for (int run = 0; run < runs; ++run)
     {
@@ -158,18 +159,25 @@ int main (int argc, char** argv)
         // A close request sent in the moment the first frame shows is now and then not acted on
         // (seen on a loaded machine): it is repeated, as a user clicks again, and a program that
         // never ends fails the run instead of holding the benchmark. The time counts from the
-        // request that ended it.
-        auto closed = Clock::now();
+        // first request, as the user waits from the first click: timed from a repeat, a slow
+        // exit would look fast. The summary says how often a request was repeated.
+        const auto closed = Clock::now();
         bool exited = false;
+        int request = 0;
 
-        for (int request = 0; request < 10 && ! exited; ++request)
+        for (; request < 10 && ! exited; ++request)
         {
             if (request > 0)
                 std::fprintf (stderr, "startup_benchmark: run %d: close request %d\n", run + 1, request + 1);
 
-            closed = Clock::now();
             calyra::x11::RequestClose (display, window);
             exited = WaitFor ([&] { return waitpid (pid, &status, WNOHANG) == pid; }, 2000);
+        }
+
+        if (request > 1)
+        {
+            ++runsRepeated;
+            repeats += request - 1;
         }
 
         if (! exited)
@@ -195,8 +203,9 @@ int main (int argc, char** argv)
 
     std::printf ("spawn to first frame: median %.1f ms, 95th percentile %.1f ms (goal: under 1000 ms)\n",
                  Percentile (firstFrame, 0.5), Percentile (firstFrame, 0.95));
-    std::printf ("close to exit:        median %.1f ms, 95th percentile %.1f ms\n",
+    std::printf ("close to exit:        median %.1f ms, 95th percentile %.1f ms, from the first close request\n",
                  Percentile (shutdown, 0.5), Percentile (shutdown, 0.95));
+    std::printf ("close requests repeated: in %d of %d runs, %d repeats in all\n", runsRepeated, runs, repeats);
 
     XCloseDisplay (display);
     return Percentile (firstFrame, 0.5) < 1000.0 ? 0 : 2;
