@@ -63,7 +63,7 @@ void Main::EndCalibrationBeforeQuit()
         return;
 
     const auto device = calibrationController->GetDevice();
-    DDBG ("Quitting during a calibration: ending it on device " + device.ToString());
+    DDBG ("Quitting during a calibration: ending it on " + device.ToString());
     deviceManager->EndCalibrationBeforeQuit (device);
 }
 
