@@ -16,8 +16,6 @@
 #include <Calyra_WizardProgressBar.h>
 #include <SyntheticRoom.h>
 
-#include <functional>
-
 using namespace Corvane::Products::Calyra;
 using calyra::testing::PumpMessagesUntil;
 using Controllers::AnalysisStep;
@@ -502,23 +500,6 @@ TEST_F (CalibrationEndToEnd, GivingTheWizardsSideToAnotherSpeakerEndsTheCalibrat
 // stops, whenever the wizard has asked its speaker into calibration and not seen it leave.
 namespace
 {
-/** Polls the condition without handling a message, so that nothing the device side posts reaches
-    the controllers meanwhile. */
-bool WaitWithoutMessages (const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        juce::Thread::sleep (5);
-    }
-
-    return true;
-}
-
 /** The support log's lines from the index on that send a calibration command. */
 int CalibrationCommandsLogged (const juce::StringArray& lines, int from)
 {
@@ -557,7 +538,7 @@ TEST_F (CalibrationEndToEnd, AQuitRightAfterTheEnterRequestEndsTheRun)
     // Next as its click reports it, and then no message handled: the speaker has entered
     // calibration, but its STEADY has not reached the wizard when the quit comes.
     static_cast<juce::Button::Listener&> (*wizard).buttonClicked (Button ("NextButton"));
-    ASSERT_TRUE (WaitWithoutMessages ([&] { return stack.left->isCalibrating(); }));
+    ASSERT_TRUE (calyra::testing::WaitWithoutMessageLoop ([&] { return stack.left->isCalibrating(); }, 20000));
     ASSERT_EQ (wizard->GetCurrentStep(), Calibration::HardwareSetup);
 
     ASSERT_TRUE (stack.Quit());
