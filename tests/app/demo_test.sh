@@ -83,9 +83,13 @@ identified || { find "$scratch" -type f >&2; cat "$scratch/demo.out" >&2; echo "
 sleep 1
 "$x11" png "$window" "$out/demo.png" || { echo "could not save demo.png" >&2; exit 1; }
 
+# A close request is now and then not acted on under load (seen once in thirteen loaded runs of the
+# suite; as with the start-up tests' Return, the input is taken to wait unread in the framework's
+# X queue): it is sent again after 5 s, as a user clicks again. A demo that never ends still fails.
 "$x11" close "$window"
-for _ in $(seq 1 200); do
+for i in $(seq 1 200); do
     kill -0 "$demo_pid" 2>/dev/null || break
+    [ "$i" = 50 ] && "$x11" close "$window" 2>/dev/null
     sleep 0.1
 done
 if kill -0 "$demo_pid" 2>/dev/null; then
